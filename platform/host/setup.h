@@ -1,0 +1,31 @@
+// The platform's setup library: the phone's backlight value and the phone
+// theme's settings table.
+#pragma once
+
+#include "qt.h"
+
+class SETUP_Utility {
+public:
+    // The phone's own backlight level. On the host it is 100 unless the
+    // environment variable VORLA_BACKLIGHT holds another number.
+    int getBackLightValue(int& value);
+};
+
+class SETUP_SET_Manager {
+public:
+    // A theme configuration file in INI form. On the host, when the phone's
+    // file is absent, the theme file shipped with the program is read
+    // instead ($VORLA_THEME_CONFIG names another one).
+    SETUP_SET_Manager(const QString& file, bool flag);
+    ~SETUP_SET_Manager();
+    SETUP_SET_Manager(const SETUP_SET_Manager&) = delete;
+    SETUP_SET_Manager& operator=(const SETUP_SET_Manager&) = delete;
+
+    // Fills value with table/key, or with def when the file, table or key is
+    // missing. Returns 0 on success, -1 when the default was used.
+    int getSettingInfo(const QString& table, const QString& key, QString& value,
+                       const QString& def, bool flag);
+
+private:
+    class ZConfig* file_;
+};

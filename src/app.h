@@ -1,0 +1,36 @@
+// The application object: start-up, the main loop with its lit and dark
+// states, event dispatch and the orderly way out. One global instance, `app`.
+#pragma once
+
+#include <SDL.h>
+
+class LockScreenApp {
+public:
+    LockScreenApp();
+    ~LockScreenApp();
+
+    SDL_Event event;
+    int lastMotionDx = 0;
+    int lastMotionDy = 0;
+    bool running = false;
+    bool userActivity = false;
+    int lit = 1;
+    SDL_Surface* wallpaper = nullptr;
+
+    bool run(char** argv);
+    bool startUp();
+    [[noreturn]] void quit();
+    void wake();
+    void sleep();
+    void flipIfLit();
+
+    // Event dispatch (dispatch.cpp).
+    void dispatchEvents();
+    void onFocusEvent(const SDL_ActiveEvent& active);
+    void onKeyUp(int sym);
+    void onMotion(int x, int y, int dx, int dy);
+    void onTouchDown(int x, int y);
+    void onTouchUp(int x, int y);
+};
+
+extern LockScreenApp app;

@@ -1,0 +1,32 @@
+// The phone's hardware and settings: backlight level and fades, LCD sleep
+// time, frame-buffer blanking, key light, vibrator, the theme's wallpaper
+// path and the USB status. One global instance, `ezx`.
+#pragma once
+
+class EzxDevice {
+public:
+    EzxDevice();
+
+    int fbFd = -1;
+    int keyLightFd = -1;
+    int brightness = 0;
+    int normalBrightness = 0;
+    int normalLcdSleepTime = 0;
+    bool screenOn = true;
+    bool keyLightOn = true;
+
+    void setBrightness(int level);
+    void setLcdSleepTime(int seconds);
+    void setScreen(bool on);
+    void setKeyLight(bool on);
+    void vibrate(int ms);
+    int readBacklightValue();
+    // Fills buffer (256 bytes) with the theme's wallpaper path, "" if none.
+    void wallpaperPath(char* buffer);
+    void fadeIn(int totalMs);
+    void fadeOut(int totalMs);
+    // mode: 20 bytes, ip: 16 bytes.
+    void usb_status(char* mode, char* ip, int& cable, int& charging);
+};
+
+extern EzxDevice ezx;

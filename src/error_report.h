@@ -1,0 +1,12 @@
+// The program's one way to report a problem: a level and up to five pieces of
+// text printed back to back. Levels 0 and 1 print nothing, level 2 prints the
+// error form, level 3 prints the critical form and ends the program through
+// app.quit().
+#pragma once
+
+bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, const char* p4,
+                 const char* p5);
+bool ErrorReport(int level, const char* p1);
+bool ErrorReport(int level, const char* p1, const char* p2);
+bool ErrorReport(int level, const char* p1, const char* p2, const char* p3);
+bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, const char* p4);

@@ -1,0 +1,67 @@
+// The drawing layer: surfaces, images, fonts and text over SDL 1.2,
+// SDL_image and SDL_ttf, and the full-screen slide transition. One global
+// instance, ScreenSurface, whose member `screen` is the 240x320, 32-bit video
+// surface (null until start-up sets the video mode).
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+enum SlideDirection { SlideFromRight = 1, SlideFromLeft = 2, SlideFromBottom = 3, SlideFromTop = 4 };
+
+class DrawingLayer {
+public:
+    SDL_Surface* screen = nullptr;
+
+    SDL_Surface* CreateSurface(int width, int height, int alpha);
+    int ClearSurface(SDL_Surface* surface);
+    int Blit(int x, int y, SDL_Surface* source, SDL_Surface* destination,
+             SDL_Rect* sourceRect = nullptr);
+    int BlitCentered(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitCenteredX(int y, SDL_Surface* source, SDL_Surface* destination,
+                      SDL_Rect* sourceRect = nullptr);
+    int BlitCenteredY(int x, SDL_Surface* source, SDL_Surface* destination,
+                      SDL_Rect* sourceRect = nullptr);
+    int BlitLeft(int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitRight(int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitTop(int x, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitTopRight(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitBottom(int x, SDL_Surface* source, SDL_Surface* destination,
+                   SDL_Rect* sourceRect = nullptr);
+    int BlitBottomLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitBottomRight(SDL_Surface* source, SDL_Surface* destination,
+                        SDL_Rect* sourceRect = nullptr);
+    SDL_Surface* DuplicateSurface(SDL_Surface* source);
+    static SDL_Rect MakeRect(int x, int y, int w, int h);
+    bool Flip(SDL_Surface* surface);
+    bool UpdateRect(SDL_Surface* surface, int x, int y, int w, int h);
+    void FreeSurface(SDL_Surface* surface);
+    SDL_Surface* LoadImageFile(const char* path);
+    TTF_Font* LoadFont(const char* path, int size);
+    int FontLineSkip(TTF_Font* font);
+    SDL_Surface* RenderText(TTF_Font* font, const char* text, int r, int g, int b);
+    void CloseFont(TTF_Font* font);
+    void SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface* target);
+
+    // A missing image or text counts as 0x0: it has no size and draws nothing.
+    static int Width(const SDL_Surface* surface) { return surface ? surface->w : 0; }
+    static int Height(const SDL_Surface* surface) { return surface ? surface->h : 0; }
+};
+
+extern DrawingLayer ScreenSurface;
+
+// Theme image paths: "data/" + name, relative to the working directory.
+constexpr const char* kDataDir = "data";
+// Loads the theme image `name` (for example "wdg_clock/bg.png").
+SDL_Surface* LoadThemeImage(const char* name);
+
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+// UpdateRect of (x, y, w, h) clipped to the screen; nothing when empty.
+void UpdateScreenRect(int x, int y, int w, int h);
+
+// Every hit test includes all four edges of its rectangle.
+inline bool PointOnRect(int px, int py, int x, int y, int w, int h) {
+    return x <= px && px <= x + w && y <= py && py <= y + h;
+}

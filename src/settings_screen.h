@@ -1,0 +1,30 @@
+// The settings page: constructing it opens and runs the page, destroying it
+// slides the lock screen back and saves the settings.
+#pragma once
+
+#include <SDL.h>
+
+#include "settings_list.h"
+
+class SettingsScreen {
+public:
+    explicit SettingsScreen(SDL_Surface* wallpaper);
+    ~SettingsScreen();
+    SettingsScreen(const SettingsScreen&) = delete;
+    SettingsScreen& operator=(const SettingsScreen&) = delete;
+
+    SDL_Event event;
+    SettingsList list;
+    SDL_Surface* page = nullptr;
+    SDL_Surface* savedScreen = nullptr;
+    SDL_Surface* buttonImage = nullptr;
+    SDL_Surface* buttonPressedImage = nullptr;
+    bool buttonPressed = false;
+    bool running = false;
+
+    void run();
+    void dispatchEvents();
+    void onMotion(const SDL_MouseMotionEvent& motion);
+    void onTouchDown(int x, int y);
+    void onTouchUp(int x, int y);
+};
