@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "stopwatch.h"
+
 class LockScreenApp {
 public:
     LockScreenApp();
@@ -34,3 +36,8 @@ public:
 };
 
 extern LockScreenApp app;
+
+// The frame cap of the main loop and the settings page: with FPS / LimitFPS
+// set, waits out the rest of the 1000 / FPS / ScreenMaxFPS ms budget of the
+// frame that `frame` has been timing since its start.
+void CapFrameRate(const Stopwatch& frame);
