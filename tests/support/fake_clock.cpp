@@ -1,0 +1,284 @@
+// The controllable clock behind tests/support/fake_clock.h. The extern "C"
+// definitions below take the place of SDL's and libc's in every binary that
+// links this file (and in the real program when tests/shim preloads it).
+#include "fake_clock.h"
+
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TimedItem {
+    Uint32 atMs;
+    bool isEvent;
+    SDL_Event event;
+    std::function<void()> action;
+};
+
+struct ClockState {
+    Uint32 nowMs = 0;
+    Uint32 pendingMicros = 0;  // usleep's remainder below one millisecond
+    Uint64 waitedMs = 0;
+    bool realTime = false;
+    std::vector<TimedItem> timed;   // not yet due, ordered by time then by scheduling
+    std::vector<SDL_Event> due;     // due, waiting for SDL's event queue to accept them
+};
+
+// Never destroyed: SDL and the exit handlers may still ask for the time
+// while the process ends.
+ClockState& state() {
+    static ClockState& s = *new ClockState;
+    return s;
+}
+
+template <typename Function>
+Function realFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+Uint32 realTicks() {
+    static auto real = realFunction<Uint32 (*)()>("SDL_GetTicks");
+    return real ? real() : 0;
+}
+
+void sleepMicros(Uint64 micros) {
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(micros / 1000000);
+    ts.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+bool onMainThread() {
+    return syscall(SYS_gettid) == getpid();
+}
+
+// Hands due events to SDL's queue in order; stops at the first one SDL does
+// not accept (event system not initialised, or queue full).
+void pushDueEvents() {
+    auto& due = state().due;
+    size_t pushed = 0;
+    while (pushed < due.size() && SDL_PushEvent(&due[pushed]) == 0) ++pushed;
+    due.erase(due.begin(), due.begin() + static_cast<long>(pushed));
+}
+
+void fire(TimedItem& item) {
+    if (item.isEvent) {
+        state().due.push_back(item.event);
+        pushDueEvents();
+    } else if (item.action) {
+        item.action();
+    }
+}
+
+// Fires, in order, every item due by targetMs, the clock showing each item's
+// own time as it fires; then the clock shows targetMs. An action may schedule
+// further items, so the list is re-read after each one.
+void runUntil(Uint32 targetMs) {
+    auto& s = state();
+    while (!s.timed.empty() && s.timed.front().atMs <= targetMs) {
+        TimedItem item = std::move(s.timed.front());
+        s.timed.erase(s.timed.begin());
+        if (!s.realTime) s.nowMs = std::max(s.nowMs, item.atMs);
+        fire(item);
+    }
+    if (!s.realTime) s.nowMs = std::max(s.nowMs, targetMs);
+}
+
+void runDueByRealTime() {
+    state().nowMs = realTicks();
+    runUntil(state().nowMs);
+}
+
+void addTimed(TimedItem item) {
+    auto& timed = state().timed;
+    auto later = std::upper_bound(timed.begin(), timed.end(), item.atMs,
+                                  [](Uint32 at, const TimedItem& t) { return at < t.atMs; });
+    timed.insert(later, std::move(item));
+    if (state().realTime) {
+        runDueByRealTime();
+    } else {
+        runUntil(state().nowMs);
+    }
+}
+
+void waitMillis(Uint32 ms) {
+    auto& s = state();
+    if (!onMainThread()) {
+        sleepMicros(Uint64(ms) * 1000);
+        return;
+    }
+    if (s.realTime) {
+        sleepMicros(Uint64(ms) * 1000);
+        runDueByRealTime();
+        return;
+    }
+    s.waitedMs += ms;
+    pushDueEvents();
+    runUntil(s.nowMs + ms);
+}
+
+SDL_Event blankEvent(Uint8 type) {
+    SDL_Event e;
+    SDL_memset(&e, 0, sizeof e);
+    e.type = type;
+    return e;
+}
+
+SDL_Event buttonEvent(Uint8 type, Uint8 pressed, int x, int y, int button) {
+    SDL_Event e = blankEvent(type);
+    e.button.button = static_cast<Uint8>(button);
+    e.button.state = pressed;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    return e;
+}
+
+SDL_Event keyEvent(Uint8 type, Uint8 pressed, int sym) {
+    SDL_Event e = blankEvent(type);
+    e.key.state = pressed;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    e.key.keysym.mod = KMOD_NONE;
+    return e;
+}
+
+}  // namespace
+
+namespace fake_clock {
+
+void reset(Uint32 startMs) {
+    auto& s = state();
+    s.nowMs = startMs;
+    s.pendingMicros = 0;
+    s.waitedMs = 0;
+    s.timed.clear();
+    s.due.clear();
+}
+
+Uint32 now() {
+    return state().realTime ? realTicks() : state().nowMs;
+}
+
+void advance(Uint32 ms) {
+    pushDueEvents();
+    runUntil(state().nowMs + ms);
+}
+
+void schedule(Uint32 atMs, const SDL_Event& e) {
+    addTimed(TimedItem{atMs, true, e, {}});
+}
+
+void scheduleAction(Uint32 atMs, std::function<void()> action) {
+    addTimed(TimedItem{atMs, false, blankEvent(SDL_NOEVENT), std::move(action)});
+}
+
+Uint64 waitedMs() {
+    return state().waitedMs;
+}
+
+void useRealTime(bool real) {
+    state().realTime = real;
+}
+
+SDL_Event touchDown(int x, int y, int button) {
+    return buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_PRESSED, x, y, button);
+}
+
+SDL_Event touchUp(int x, int y, int button) {
+    return buttonEvent(SDL_MOUSEBUTTONUP, SDL_RELEASED, x, y, button);
+}
+
+SDL_Event motion(int x, int y, int dx, int dy) {
+    SDL_Event e = blankEvent(SDL_MOUSEMOTION);
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    e.motion.xrel = static_cast<Sint16>(dx);
+    e.motion.yrel = static_cast<Sint16>(dy);
+    return e;
+}
+
+SDL_Event keyDown(int sym) {
+    return keyEvent(SDL_KEYDOWN, SDL_PRESSED, sym);
+}
+
+SDL_Event keyUp(int sym) {
+    return keyEvent(SDL_KEYUP, SDL_RELEASED, sym);
+}
+
+SDL_Event active(int gain, int state) {
+    SDL_Event e = blankEvent(SDL_ACTIVEEVENT);
+    e.active.gain = static_cast<Uint8>(gain);
+    e.active.state = static_cast<Uint8>(state);
+    return e;
+}
+
+SDL_Event quit() {
+    return blankEvent(SDL_QUIT);
+}
+
+}  // namespace fake_clock
+
+extern "C" {
+
+Uint32 SDL_GetTicks(void) {
+    return fake_clock::now();
+}
+
+void SDL_Delay(Uint32 ms) {
+    waitMillis(ms);
+}
+
+int usleep(useconds_t micros) noexcept {
+    auto& s = state();
+    if (!onMainThread()) {
+        sleepMicros(micros);
+        return 0;
+    }
+    if (s.realTime) {
+        sleepMicros(micros);
+        runDueByRealTime();
+        return 0;
+    }
+    Uint64 total = Uint64(s.pendingMicros) + micros;
+    s.pendingMicros = static_cast<Uint32>(total % 1000);
+    waitMillis(static_cast<Uint32>(total / 1000));
+    return 0;
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    static auto real = realFunction<int (*)(SDL_Event*)>("SDL_PollEvent");
+    if (state().realTime) runDueByRealTime();
+    pushDueEvents();
+    return real ? real(event) : 0;
+}
+
+// Returns 1 with the next event (left queued when event is null), or 0 when
+// SDL's event system cannot deliver one.
+int SDL_WaitEvent(SDL_Event* event) {
+    auto& s = state();
+    for (;;) {
+        if (s.realTime) runDueByRealTime();
+        pushDueEvents();
+        SDL_PumpEvents();
+        int found = SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
+        if (found != 0) return found > 0 ? 1 : 0;
+        if (s.realTime) {
+            sleepMicros(10000);
+        } else if (!s.timed.empty()) {
+            runUntil(s.timed.front().atMs);
+        } else if (!s.due.empty()) {
+            return 0;
+        } else {
+            SDL_Event quit = fake_clock::quit();
+            if (SDL_PushEvent(&quit) != 0) return 0;
+        }
+    }
+}
+
+}  // extern "C"
