@@ -37,4 +37,22 @@ public:
     void touchDown();
     void touchMove(int yrel);
     void touchUp(int releaseY);
+
+    // The rows built, never more than the slots.
+    int rowCount() const;
+    // A line of text in the list's font and the configured colour; null when
+    // the font is missing or the text cannot be rendered.
+    SDL_Surface* renderText(const char* text) const;
+
+    // Scroll limits for the current content height.
+    static constexpr int kOverscroll = 25;
+    int upperHardLimit() const { return contentHeight - height + 35; }
+    int upperRestLimit() const { return contentHeight - height + 10; }
+
+private:
+    bool rowHidden(int top, int rowHeight) const;
+    int rowAt(int releaseY) const;
+    void recordDelta(int delta);
+    void stopFlow();
+    void springBack();
 };

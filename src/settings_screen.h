@@ -27,4 +27,24 @@ public:
     void onMotion(const SDL_MouseMotionEvent& motion);
     void onTouchDown(int x, int y);
     void onTouchUp(int x, int y);
+
+    // The close button's left edge, centred on the screen.
+    int buttonX() const;
+    // True when (px, py) hits the close button. Without its image the strip
+    // under the list stands in for it, so that the page can always be closed.
+    bool buttonHit(int px, int py) const;
+
+private:
+    void restoreNormalDisplay();
+    void composePage(SDL_Surface* wallpaper);
+    void drawTitle();
+    void slideIn();
+    void drawButton(SDL_Surface* image);
 };
+
+// The list rectangle sits under the upper divider of height dividerHeight and
+// always ends at y 279.
+constexpr int kListX = 8;
+constexpr int kListWidth = 224;
+constexpr int kListBottom = 279;
+constexpr int kButtonY = 278;

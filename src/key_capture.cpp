@@ -1,0 +1,104 @@
+// Choosing the light-up key by pressing it, and the names of the phone's keys.
+#include <cstdio>
+
+#include "app.h"
+#include "screen_surface.h"
+#include "setting_item.h"
+#include "settings_list.h"
+
+namespace {
+struct KeyNameEntry {
+    int code;
+    const char* name;
+};
+
+// SDL 1.2 key symbols as the phone's keypad delivers them; the modifier key
+// turns a key into one of the letters a to n.
+constexpr KeyNameEntry kKeyNames[] = {
+    {SDLK_RETURN, "OK"},         {SDLK_PAUSE, "Camera"},          {SDLK_ESCAPE, "Hang"},
+    {SDLK_SPACE, "Call"},        {SDLK_PLUS, "Vol+"},             {SDLK_MINUS, "Vol-"},
+    {SDLK_a, "Mod + Hang"},      {SDLK_b, "Mod + OK"},            {SDLK_c, "Mod + Vol+"},
+    {SDLK_d, "Mod + Vol-"},      {SDLK_e, "Mod + Camera"},        {SDLK_f, "Mod + Call"},
+    {SDLK_g, "Mod + Up"},        {SDLK_h, "Mod + Down"},          {SDLK_i, "Mod + Left"},
+    {SDLK_j, "Mod + Right"},     {SDLK_k, "Mod + Previous"},      {SDLK_l, "Mod + Pause"},
+    {SDLK_m, "Mod + Forward"},   {SDLK_n, "Mod + Browser"},       {SDLK_o, "Previous"},
+    {SDLK_p, "Pause"},           {SDLK_q, "Forward"},             {SDLK_r, "Browser"},
+    {SDLK_UP, "Up"},             {SDLK_DOWN, "Down"},             {SDLK_RIGHT, "Right"},
+    {SDLK_LEFT, "Left"},
+};
+
+// The size keyName may fill: the longest name has 14 characters, an int 11.
+constexpr size_t kKeyNameSize = 16;
+
+constexpr int kFirstLineY = 145;
+constexpr int kLineGap = 10;
+constexpr int kTintLayers = 5;
+
+// Draws a line of text centred across the screen with its top at y, pushed
+// down by its own height when `ownHeightBelow` is set.
+void drawCenteredLine(const SettingsList& list, const char* text, int y, bool ownHeightBelow) {
+    SDL_Surface* line = list.renderText(text);
+    if (line) {
+        if (ownHeightBelow) y += line->h;
+        ScreenSurface.BlitCenteredX(y, line, ScreenSurface.screen);
+    }
+    ScreenSurface.FreeSurface(line);
+}
+
+// Darkens the page with the keyboard's overlay and asks for a key.
+void drawCapturePrompt(const SettingsList& list) {
+    SDL_Surface* screen = ScreenSurface.screen;
+    SDL_Surface* tint = LoadThemeImage("sk/bkg.png");
+    for (int layer = 0; layer < kTintLayers; ++layer) ScreenSurface.BlitTopLeft(tint, screen);
+    ScreenSurface.FreeSurface(tint);
+
+    // Both lines have the font's height, so the second sits 10 pixels below.
+    drawCenteredLine(list, "Waiting for a key press", kFirstLineY, false);
+    drawCenteredLine(list, "(Touch the screen to cancel)", kFirstLineY + kLineGap, true);
+    ScreenSurface.Flip(screen);
+}
+
+// Waits for the key to capture: its symbol, or 0 when a touch cancels. Losing
+// the input focus or a quit request ends the program here.
+int waitForKey() {
+    SDL_Event event;
+    for (;;) {
+        if (!SDL_WaitEvent(&event)) return 0;
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            return event.key.keysym.sym;
+        case SDL_MOUSEBUTTONDOWN:
+            return 0;
+        case SDL_ACTIVEEVENT:
+            app.onFocusEvent(event.active);
+            break;
+        case SDL_QUIT:
+            app.quit();
+        default:
+            break;
+        }
+    }
+}
+}  // namespace
+
+void SettingItem::captureKey() {
+    SDL_Surface* screen = ScreenSurface.screen;
+    SDL_Surface* before = ScreenSurface.DuplicateSurface(screen);
+    drawCapturePrompt(*owner);
+    const int code = waitForKey();
+    ScreenSurface.BlitTopLeft(before, screen);
+    ScreenSurface.FreeSurface(before);
+    if (code == 0) return;
+    setValue(code);
+    owner->draw(screen);
+}
+
+void keyName(int code, char* buffer) {
+    for (const KeyNameEntry& entry : kKeyNames) {
+        if (entry.code == code) {
+            std::snprintf(buffer, kKeyNameSize, "%s", entry.name);
+            return;
+        }
+    }
+    std::snprintf(buffer, kKeyNameSize, "%d", code);
+}

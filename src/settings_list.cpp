@@ -1,0 +1,276 @@
+// The scrolling list of the settings page: the ten rows read from and written
+// back to the configuration, drawing, tap and drag, and the kinetic flow.
+#include "settings_list.h"
+
+#include <algorithm>
+
+#include "config_keys.h"
+#include "error_report.h"
+#include "screen_surface.h"
+
+namespace {
+// The rows in order, each with its configuration key: a YesNo row has a
+// BoolKey, a Number or Key row an IntKey.
+struct RowDefinition {
+    const char* label;
+    SettingKind kind;
+    const BoolKey* flag;
+    const IntKey* value;
+};
+
+const RowDefinition kRows[] = {
+    {"Show top panel at startup", YesNo, &keys::InfoStartupVisible, nullptr},
+    {"Show bottom panel at startup", YesNo, &keys::UnlockStartupVisible, nullptr},
+    {"Enable brightness fade", YesNo, &keys::EnableFade, nullptr},
+    {"Normal LCD Sleep time (sec)", Number, nullptr, &keys::LCDOffSeconds},
+    {"Vorla LCD Sleep time (sec)", Number, nullptr, &keys::LightTime},
+    {"Screen slide speed", Number, nullptr, &keys::SlideSpeed},
+    {"Light Up Key", Key, nullptr, &keys::LightUpKey},
+    {"Font Size: Small", Number, nullptr, &keys::FontSmall},
+    {"Font Size: Normal", Number, nullptr, &keys::FontNormal},
+    {"Font Size: Big", Number, nullptr, &keys::FontBig},
+};
+constexpr int kRowDefinitions = sizeof kRows / sizeof kRows[0];
+constexpr int kSlots = sizeof(SettingsList::items) / sizeof(SettingsList::items[0]);
+
+constexpr int kRowGap = 6;
+constexpr int kMargin = 5;
+constexpr int kDividerLift = 4;
+constexpr int kSpringStep = 5;
+constexpr size_t kFontPathSize = 256;
+
+void buildRow(SettingItem& item, SettingsList* list, const RowDefinition& row) {
+    switch (row.kind) {
+    case YesNo:
+        item.makeYesNo(list, row.label, Read(*row.flag));
+        break;
+    case Number:
+        item.makeNumber(list, row.label, Read(*row.value));
+        break;
+    case Key:
+        item.makeKey(list, row.label, Read(*row.value));
+        break;
+    case EmptySlot:
+        break;
+    }
+}
+
+void saveRow(const SettingItem& item, const RowDefinition& row) {
+    switch (item.kind) {
+    case YesNo:
+        Write(*row.flag, item.yesNo);
+        break;
+    case Number:
+        Write(*row.value, item.number);
+        break;
+    case Key:
+        Write(*row.value, item.keyCode);
+        break;
+    case EmptySlot:
+        break;
+    }
+}
+}  // namespace
+
+// Writes every row built back to the configuration, changed or not.
+SettingsList::~SettingsList() {
+    for (int i = 0; i < kRowDefinitions; ++i) {
+        if (items[i].kind == kRows[i].kind) saveRow(items[i], kRows[i]);
+    }
+    ScreenSurface.FreeSurface(divider);
+    ScreenSurface.CloseFont(font);
+}
+
+void SettingsList::init(SDL_Surface* listBackdrop, int listX, int listY, int listWidth,
+                        int listHeight) {
+    backdrop = listBackdrop;
+    x = listX;
+    y = listY;
+    width = listWidth;
+    height = listHeight;
+    char fontPath[kFontPathSize];
+    Read(keys::FontPath, fontPath, sizeof fontPath);
+    font = ScreenSurface.LoadFont(fontPath, ReadAtLeast(keys::FontSmall, 1));
+    divider = LoadThemeImage("settings/delim0.png");
+    for (int i = 0; i < kRowDefinitions; ++i) buildRow(items[i], this, kRows[i]);
+}
+
+int SettingsList::rowCount() const {
+    return std::clamp(itemCount, 0, kSlots);
+}
+
+SDL_Surface* SettingsList::renderText(const char* text) const {
+    if (!font) return nullptr;
+    const TextColor color = ReadTextColor();
+    return ScreenSurface.RenderText(font, text, color.r, color.g, color.b);
+}
+
+// A row lying wholly above the view, or starting at or below its bottom, is
+// neither drawn nor tapped.
+bool SettingsList::rowHidden(int top, int rowHeight) const {
+    const bool above = top < scrollPos && top + rowHeight <= scrollPos;
+    return above || top >= scrollPos + height;
+}
+
+void SettingsList::draw(SDL_Surface* target) {
+    const int innerWidth = width - 2 * kMargin;
+    const int innerHeight = height - 2 * kMargin;
+    SDL_Surface* work = nullptr;
+    if (innerWidth > 0 && innerHeight > 0) {
+        work = ScreenSurface.CreateSurface(innerWidth, innerHeight, 255);
+        SDL_Rect area = DrawingLayer::MakeRect(x + kMargin, y + kMargin, innerWidth, innerHeight);
+        ScreenSurface.Blit(0, 0, backdrop, work, &area);
+    }
+    const int dividerHeight = DrawingLayer::Height(divider);
+    SDL_Rect dividerColumns = DrawingLayer::MakeRect(x + kMargin, 0, innerWidth, dividerHeight);
+    int top = 0;
+    const int rows = rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const int h = items[i].rowHeight;
+        if (!rowHidden(top, h)) items[i].draw(0, top - scrollPos, work);
+        if (i == rows - 1) {
+            top += h;
+            break;
+        }
+        top += h + kRowGap;
+        if (top >= scrollPos && top <= scrollPos + height - dividerHeight) {
+            ScreenSurface.Blit(0, top - scrollPos - kDividerLift, divider, work, &dividerColumns);
+        }
+    }
+    contentHeight = top;
+    ScreenSurface.Blit(x + kMargin, y + kMargin, work, target);
+    ScreenSurface.FreeSurface(work);
+}
+
+void SettingsList::recordDelta(int delta) {
+    recentDeltas[0] = recentDeltas[1];
+    recentDeltas[1] = recentDeltas[2];
+    recentDeltas[2] = delta;
+    ++deltaCount;
+}
+
+// Moves the content by delta (positive brings earlier rows into view) within
+// the hard limits; a list shorter than its rectangle never scrolls.
+void SettingsList::scrollBy(int delta, bool update) {
+    if (delta == 0) return;
+    if (delta > 0 && scrollPos == -kOverscroll) return;
+    if (delta < 0 && scrollPos == upperHardLimit()) return;
+    if (contentHeight < height) return;
+    recordDelta(delta);
+    scrollPos -= delta;
+    if (scrollPos < -kOverscroll) {
+        scrollPos = -kOverscroll;
+    } else if (contentHeight != 0 && scrollPos > upperHardLimit()) {
+        scrollPos = upperHardLimit();
+    }
+    draw(ScreenSurface.screen);
+    if (update) {
+        UpdateScreenRect(x + kMargin, y + kMargin, width - 2 * kMargin, height - 2 * kMargin);
+    }
+}
+
+void SettingsList::stopFlow() {
+    ErrorReport(0, "selfFlow() > Killed");
+    recentDeltas[0] = recentDeltas[1] = recentDeltas[2] = 0;
+    deltaCount = 0;
+    flowSpeed = 0;
+    flowing = false;
+    atEdge = false;
+}
+
+// Out of the rest range, returns by at most 5 pixels; inside it, ends the flow.
+void SettingsList::springBack() {
+    if (scrollPos < 0) {
+        atEdge = true;
+        scrollBy(std::max(scrollPos, -kSpringStep), true);
+    } else if (scrollPos > upperRestLimit()) {
+        atEdge = true;
+        scrollBy(std::min(scrollPos - upperRestLimit(), kSpringStep), true);
+    } else {
+        stopFlow();
+    }
+}
+
+// One frame of the flow: glide at flowSpeed, slowing by a pixel per frame,
+// stop dead at a hard limit, then spring back into the rest range.
+void SettingsList::selfFlow(bool go) {
+    if (!go || contentHeight <= height - 2 * kMargin) {
+        stopFlow();
+        return;
+    }
+    if (!flowing) return;
+    if (flowSpeed == 0 && !atEdge) {
+        flowSpeed = (recentDeltas[0] + recentDeltas[1] + recentDeltas[2]) / 3;
+        recentDeltas[0] = recentDeltas[1] = recentDeltas[2] = 0;
+    }
+    if (flowSpeed > 0) {
+        scrollBy(flowSpeed, false);
+        --flowSpeed;
+    } else if (flowSpeed < 0) {
+        scrollBy(flowSpeed, false);
+        ++flowSpeed;
+    }
+    const bool atHardLimit =
+        scrollPos == -kOverscroll || (contentHeight != 0 && scrollPos == upperHardLimit());
+    if (atHardLimit) {
+        flowSpeed = 0;
+        atEdge = true;
+    }
+    if (flowSpeed != 0) return;
+    springBack();
+}
+
+bool SettingsList::contains(int px, int py) const {
+    return PointOnRect(px, py, x, y, width, height);
+}
+
+void SettingsList::touchDown() {
+    tracking = true;
+    dragging = false;
+    selfFlow(false);
+}
+
+// The first three motions of a press only record their deltas; the fourth
+// makes it a drag, which follows the finger from then on.
+void SettingsList::touchMove(int yrel) {
+    if (tracking) {
+        if (deltaCount <= 2) {
+            recentDeltas[deltaCount] = yrel;
+            ++deltaCount;
+        } else {
+            tracking = false;
+            dragging = true;
+        }
+    }
+    if (dragging) scrollBy(yrel, true);
+}
+
+// The row whose span on the screen holds y, or -1. Spans are found as draw
+// lays the rows out; the gaps between rows belong to none.
+int SettingsList::rowAt(int releaseY) const {
+    const int innerTop = y + kMargin;
+    int top = 0;
+    const int rows = rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const int h = items[i].rowHeight;
+        if (!rowHidden(top, h)) {
+            const int rowTop = innerTop + top - scrollPos;
+            if (std::max(rowTop, innerTop) <= releaseY && releaseY <= rowTop + h) return i;
+        }
+        top += h + kRowGap;
+    }
+    return -1;
+}
+
+void SettingsList::touchUp(int releaseY) {
+    if (tracking) {
+        tracking = false;
+        selfFlow(false);
+        const int row = rowAt(releaseY);
+        if (row >= 0) items[row].activate();
+    }
+    if (dragging) {
+        dragging = false;
+        if (deltaCount > 2) flowing = true;
+    }
+}

@@ -1,0 +1,169 @@
+// The settings page: composed once, slid in over the lock screen, run in its
+// own frame loop until the close button is released, then slid out again.
+#include "settings_screen.h"
+
+#include <algorithm>
+
+#include "app.h"
+#include "config_keys.h"
+#include "device.h"
+#include "info_panel.h"
+#include "screen_surface.h"
+#include "sk.h"
+#include "stopwatch.h"
+
+namespace {
+constexpr int kTitleY = 8;
+constexpr int kUpperDividerY = 30;
+constexpr int kLowerDividerY = 275;
+// The list starts this far below the top of the upper divider's height.
+constexpr int kListTopOffset = 25;
+// The list keeps at least this height, whatever the divider image's size.
+constexpr int kMinListHeight = 10;
+}  // namespace
+
+SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
+    restoreNormalDisplay();
+    savedScreen = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
+    composePage(wallpaper);
+    SK::Init();
+    slideIn();
+    run();
+}
+
+// Slides the lock screen back, hides the info panel unless it is to show at
+// start-up (as configured before this visit), frees the page; the list then
+// writes the settings as it is destroyed.
+SettingsScreen::~SettingsScreen() {
+    if (savedScreen) ScreenSurface.SlideScreen(SlideFromLeft, savedScreen, ScreenSurface.screen);
+    if (!Read(keys::InfoStartupVisible)) infoPanel.ShowHide(-1);
+    ScreenSurface.FreeSurface(page);
+    ScreenSurface.FreeSurface(savedScreen);
+    ScreenSurface.FreeSurface(buttonImage);
+    ScreenSurface.FreeSurface(buttonPressedImage);
+    SK::Release();
+}
+
+// While the page is open the phone's own LCD sleep time is in force.
+void SettingsScreen::restoreNormalDisplay() {
+    ezx.setBrightness(ezx.brightness);
+    ezx.setScreen(true);
+    ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
+}
+
+void SettingsScreen::composePage(SDL_Surface* wallpaper) {
+    page = ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255);
+    SDL_Rect whole = DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
+    ScreenSurface.BlitTopLeft(wallpaper, page, &whole);
+
+    SDL_Surface* background = LoadThemeImage("settings/bg.png");
+    ScreenSurface.BlitTopLeft(background, page);
+    ScreenSurface.FreeSurface(background);
+
+    SDL_Surface* delimiter = LoadThemeImage("settings/delim1.png");
+    ScreenSurface.Blit(0, kLowerDividerY, delimiter, page);
+    ScreenSurface.Blit(0, kUpperDividerY, delimiter, page);
+    const int listY = DrawingLayer::Height(delimiter) + kListTopOffset;
+    const int listHeight = std::max(kListBottom - listY, kMinListHeight);
+    list.init(page, kListX, kListBottom - listHeight, kListWidth, listHeight);
+    ScreenSurface.FreeSurface(delimiter);
+
+    drawTitle();
+}
+
+void SettingsScreen::drawTitle() {
+    SDL_Surface* title = list.renderText("SETTINGS");
+    if (title && page) ScreenSurface.BlitCenteredX(kTitleY, title, page);
+    ScreenSurface.FreeSurface(title);
+}
+
+void SettingsScreen::slideIn() {
+    SDL_Surface* frame = ScreenSurface.DuplicateSurface(page);
+    list.draw(frame);
+    buttonImage = LoadThemeImage("settings/but.png");
+    buttonPressedImage = LoadThemeImage("settings/butp.png");
+    ScreenSurface.Blit(buttonX(), kButtonY, buttonImage, frame);
+    if (frame) ScreenSurface.SlideScreen(SlideFromRight, frame, ScreenSurface.screen);
+    ScreenSurface.FreeSurface(frame);
+}
+
+int SettingsScreen::buttonX() const {
+    return (kScreenWidth - DrawingLayer::Width(buttonImage)) / 2;
+}
+
+bool SettingsScreen::buttonHit(int px, int py) const {
+    const int w = DrawingLayer::Width(buttonImage);
+    const int h = DrawingLayer::Height(buttonImage);
+    if (w == 0 || h == 0) {
+        return PointOnRect(px, py, 0, kButtonY, kScreenWidth, kScreenHeight - kButtonY);
+    }
+    return PointOnRect(px, py, buttonX(), kButtonY, w, h);
+}
+
+void SettingsScreen::drawButton(SDL_Surface* image) {
+    ScreenSurface.Blit(buttonX(), kButtonY, image, ScreenSurface.screen);
+}
+
+void SettingsScreen::run() {
+    Stopwatch frame;
+    running = true;
+    do {
+        frame.start();
+        dispatchEvents();
+        if (list.flowing) list.selfFlow(true);
+        ScreenSurface.Flip(ScreenSurface.screen);
+        CapFrameRate(frame);
+    } while (running);
+}
+
+void SettingsScreen::dispatchEvents() {
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_ACTIVEEVENT:
+            app.onFocusEvent(event.active);
+            break;
+        case SDL_MOUSEMOTION:
+            onMotion(event.motion);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            onTouchDown(event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            onTouchUp(event.button.x, event.button.y);
+            break;
+        case SDL_QUIT:
+            running = false;
+            app.running = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion) {
+    list.touchMove(motion.yrel);
+}
+
+// The list takes every press inside its rectangle, even where the close
+// button overlaps it.
+void SettingsScreen::onTouchDown(int x, int y) {
+    if (list.contains(x, y)) {
+        list.touchDown();
+    } else if (buttonHit(x, y)) {
+        buttonPressed = true;
+        drawButton(buttonPressedImage);
+    }
+}
+
+// A press of the close button closes the page wherever the finger is lifted.
+void SettingsScreen::onTouchUp(int, int y) {
+    if (buttonPressed) {
+        buttonPressed = false;
+        ezx.vibrate(50);
+        drawButton(buttonImage);
+        ScreenSurface.Flip(ScreenSurface.screen);
+        running = false;
+    }
+    list.touchUp(y);
+}
