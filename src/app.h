@@ -18,6 +18,9 @@ public:
     bool userActivity = false;
     int lit = 1;
     SDL_Surface* wallpaper = nullptr;
+    // Set once start-up has given the clock its position: until then quit()
+    // keeps the position stored in the configuration.
+    bool clockPlaced = false;
 
     bool run(char** argv);
     bool startUp();

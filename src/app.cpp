@@ -1,0 +1,189 @@
+#include "app.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "clock_widget.h"
+#include "config_keys.h"
+#include "device.h"
+#include "error_report.h"
+#include "info_panel.h"
+#include "screen_surface.h"
+#include "unlock_slider.h"
+
+#ifndef VORLA_BUILD_DATE
+#define VORLA_BUILD_DATE "01.01.1970"
+#endif
+
+namespace {
+constexpr const char* kAppName = "Vorla";
+constexpr const char* kAppVersion = "v.1.0";
+constexpr const char* kAppAuthor = "Vorla developers";
+constexpr int kVideoBitsPerPixel = 32;
+constexpr int kRefreshMs = 2000;
+constexpr useconds_t kDarkPauseMicros = 500000;
+constexpr int kVibrationMs = 50;
+
+// The whole screen as a source rectangle, for drawing the wallpaper.
+SDL_Rect WholeScreen() {
+    return DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
+}
+
+void DrawWallpaper(SDL_Surface* wallpaper) {
+    SDL_Rect whole = WholeScreen();
+    ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen, &whole);
+}
+
+// A fade of negative length cannot be paced: the default takes its place.
+int FadeTime() {
+    return ReadAtLeast(keys::FadeTime, 0);
+}
+
+void RefreshWidgets() {
+    clockWidget.Refresh();
+    infoPanel.UpdateStatus();
+}
+}  // namespace
+
+LockScreenApp::LockScreenApp() {
+    printf("\n Application:\t%s\n Version:\t%s\n Author:\t%s\n Build:\t\t%s\n\n", kAppName,
+           kAppVersion, kAppAuthor, VORLA_BUILD_DATE);
+    ScreenSurface.screen = nullptr;
+    ezx.setScreen(true);
+    ezx.setBrightness(ezx.brightness);
+}
+
+LockScreenApp::~LockScreenApp() {
+    ScreenSurface.FreeSurface(wallpaper);
+    wallpaper = nullptr;
+}
+
+void CapFrameRate(const Stopwatch& frame) {
+    if (!Read(keys::LimitFPS)) return;
+    // A rate below one frame per second cannot divide the second.
+    int budget = 1000 / ReadAtLeast(keys::ScreenMaxFPS, 1);
+    if (frame.elapsed() >= budget) return;
+    int remaining = budget - frame.elapsed();
+    if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining));
+}
+
+bool LockScreenApp::run(char** argv) {
+    (void)argv;  // the program has no options of its own
+    Stopwatch frame;
+    Stopwatch refresh;
+    Stopwatch light;
+    if (!startUp()) return true;
+
+    refresh.start();
+    light.start();
+    running = true;
+    if (Read(keys::UnlockStartupVisible)) unlockSlider.ShowHide(-1);
+    if (Read(keys::InfoStartupVisible)) infoPanel.ShowHide(1);
+
+    while (running) {
+        frame.start();
+        dispatchEvents();
+        if (unlockSlider.arrowReturning) unlockSlider.ReturnStep();
+        flipIfLit();
+        CapFrameRate(frame);
+
+        if (refresh.isStarted() && refresh.elapsed() > kRefreshMs) {
+            RefreshWidgets();
+            refresh.start();
+        }
+
+        if (userActivity) {
+            userActivity = false;
+            if (!light.isStarted()) {
+                refresh.start();
+                RefreshWidgets();
+                wake();
+            }
+            light.start();
+        } else if (light.isStarted()) {
+            // A light time below one second would put the lights out again
+            // right after every wake: the default takes its place.
+            long long lightMs = static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
+            if (light.elapsed() > lightMs) {
+                light.stop();
+                refresh.stop();
+                sleep();
+            }
+        }
+    }
+    quit();
+}
+
+bool LockScreenApp::startUp() {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
+
+    ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
+                                            SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (!ScreenSurface.screen) {
+        char message[64];
+        snprintf(message, sizeof message, "Failed setting video mode: %dx%d @ %d bits",
+                 kScreenWidth, kScreenHeight, kVideoBitsPerPixel);
+        ErrorReport(3, message);
+    }
+    if (TTF_Init() < 0) ErrorReport(3, "Failed initializing TTF.");
+    SDL_ShowCursor(SDL_DISABLE);
+    ScreenSurface.ClearSurface(ScreenSurface.screen);
+
+    char path[256];
+    ezx.wallpaperPath(path);
+    wallpaper = ScreenSurface.LoadImageFile(path);
+    DrawWallpaper(wallpaper);
+    ScreenSurface.Flip(ScreenSurface.screen);
+
+    int clockY = Read(keys::ClockY);
+    int clockX = Read(keys::ClockX);
+    clockWidget.Create(clockX, clockY, wallpaper);
+    clockPlaced = true;
+    unlockSlider.Create(wallpaper);
+    infoPanel.Create(wallpaper);
+    return true;
+}
+
+void LockScreenApp::wake() {
+    SDL_Surface* screen = ScreenSurface.screen;
+    DrawWallpaper(wallpaper);
+    clockWidget.Compose(screen, false);
+    unlockSlider.Draw(screen, false);
+    infoPanel.Draw(screen, false);
+    ScreenSurface.Flip(screen);
+    ezx.fadeIn(FadeTime());
+    ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
+    lit = 1;
+}
+
+void LockScreenApp::sleep() {
+    ezx.fadeOut(FadeTime());
+    ezx.setLcdSleepTime(0);
+    ScreenSurface.ClearSurface(ScreenSurface.screen);
+    ScreenSurface.Flip(ScreenSurface.screen);
+    if (Read(keys::EnableFade)) usleep(kDarkPauseMicros);
+    ezx.setScreen(false);
+    lit = 0;
+}
+
+void LockScreenApp::quit() {
+    running = false;
+    ezx.vibrate(kVibrationMs);
+    ezx.setScreen(true);
+    ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
+    ezx.setBrightness(ezx.normalBrightness);
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+    // The video surface went with SDL_Quit.
+    ScreenSurface.screen = nullptr;
+    Write(keys::ClockX, clockPlaced ? clockWidget.x : Read(keys::ClockX));
+    Write(keys::ClockY, clockPlaced ? clockWidget.y : Read(keys::ClockY));
+    fflush(stdout);
+    exit(1);
+}
+
+void LockScreenApp::flipIfLit() {
+    if (lit == 1) ScreenSurface.Flip(ScreenSurface.screen);
+}

@@ -1,0 +1,138 @@
+#include "device.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "config_keys.h"
+#include "platform.h"
+
+namespace {
+constexpr const char* kFrameBufferNode = "/dev/fb0";
+constexpr const char* kKeyLightNode = "/dev/keylight";
+constexpr const char* kVibratorNode = "/dev/vibrator";
+constexpr unsigned long kFbIoBlank = 0x4619;
+constexpr unsigned long kKeyLightOnRequest = 0xF0;
+constexpr unsigned long kKeyLightOffRequest = 0xF2;
+constexpr unsigned long kVibratorStart = 0x4004BB01;
+constexpr unsigned long kVibratorStop = 0xBB02;
+constexpr int kNdelay = 0x800;
+
+constexpr const char* kThemeConfigFile = "/ezx_user/download/appwrite/setup/ezx_theme.cfg";
+constexpr int kPathBufferSize = 256;
+
+// The step arithmetic shared by both fades: the pause between two levels and
+// the single-precision distance between them.
+struct FadeStep {
+    useconds_t pauseMicros;
+    float increment;
+};
+
+FadeStep ComputeFadeStep(int totalMs, int normalBrightness) {
+    int steps = ReadAtLeast(keys::FadeSteps, 1);
+    long long pauseMs = totalMs > 0 ? totalMs / steps : 0;
+    int divisor = steps < normalBrightness ? steps : normalBrightness;
+    return FadeStep{static_cast<useconds_t>(pauseMs * 1000),
+                    static_cast<float>(normalBrightness) / static_cast<float>(divisor)};
+}
+
+// Nearest integer, halves away from zero, taken in double precision.
+int RoundLevel(float level) {
+    return static_cast<int>(std::lround(static_cast<double>(level)));
+}
+}  // namespace
+
+EzxDevice::EzxDevice() {
+    brightness = normalBrightness = readBacklightValue();
+    normalLcdSleepTime = Read(keys::LCDOffSeconds);
+    screenOn = true;
+    keyLightOn = true;
+}
+
+void EzxDevice::setBrightness(int level) {
+    PM_setupBklightBrightness(level);
+    brightness = level;
+}
+
+void EzxDevice::setLcdSleepTime(int seconds) {
+    PM_setupLcdSleepTime(seconds);
+    PM_setupBklightBrightness(brightness);
+}
+
+void EzxDevice::setScreen(bool on) {
+    screenOn = on;
+    fbFd = dev::open(kFrameBufferNode, O_RDONLY);
+    dev::ioctl(fbFd, kFbIoBlank, static_cast<long>(on ? 1 : 0));
+    dev::close(fbFd);
+}
+
+void EzxDevice::setKeyLight(bool on) {
+    keyLightOn = on;
+    keyLightFd = dev::open(kKeyLightNode, O_RDONLY | kNdelay);
+    dev::ioctl(keyLightFd, on ? kKeyLightOnRequest : kKeyLightOffRequest, 0L);
+    dev::close(keyLightFd);
+}
+
+void EzxDevice::vibrate(int ms) {
+    int fd = dev::open(kVibratorNode, O_RDWR);
+    int start = 1;
+    dev::ioctl(fd, kVibratorStart, &start);
+    usleep(static_cast<useconds_t>(ms > 0 ? ms : 0) * 1000);
+    int stop = 0;
+    dev::ioctl(fd, kVibratorStop, &stop);
+    dev::close(fd);
+}
+
+int EzxDevice::readBacklightValue() {
+    SETUP_Utility utility;
+    int value = 0;
+    utility.getBackLightValue(value);
+    return value;
+}
+
+void EzxDevice::wallpaperPath(char* buffer) {
+    SETUP_SET_Manager theme(QString(kThemeConfigFile), false);
+    QString value;
+    theme.getSettingInfo(QString("THEME_CONFIG_TABLE"), QString("WallPaper"), value, QString(""),
+                         true);
+    // A path that does not fit is refused rather than cut: a cut path would
+    // name some other file.
+    const char* text = value.latin1();
+    if (std::strlen(text) >= static_cast<size_t>(kPathBufferSize)) {
+        buffer[0] = '\0';
+        return;
+    }
+    std::strcpy(buffer, text);
+}
+
+void EzxDevice::fadeIn(int totalMs) {
+    setKeyLight(true);
+    setScreen(true);
+    if (!Read(keys::EnableFade) || brightness >= normalBrightness || normalBrightness < 1) {
+        setBrightness(normalBrightness);
+        return;
+    }
+    FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
+    for (float level = static_cast<float>(brightness); level <= normalBrightness;
+         level += step.increment) {
+        setBrightness(RoundLevel(level));
+        usleep(step.pauseMicros);
+    }
+}
+
+void EzxDevice::fadeOut(int totalMs) {
+    if (Read(keys::EnableFade) && brightness == normalBrightness && normalBrightness >= 1) {
+        FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
+        for (float level = static_cast<float>(brightness); level >= 0.0f;
+             level -= step.increment) {
+            setBrightness(RoundLevel(level));
+            usleep(step.pauseMicros);
+        }
+    } else {
+        setBrightness(0);
+    }
+    setScreen(false);
+    setKeyLight(false);
+}

@@ -1,0 +1,41 @@
+#include "error_report.h"
+
+#include <cstdio>
+
+#include "app.h"
+
+// A missing piece prints as nothing rather than as whatever a null pointer
+// would give to printf.
+static const char* Piece(const char* text) {
+    return text ? text : "";
+}
+
+bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, const char* p4,
+                 const char* p5) {
+    if (level == 2) {
+        printf("\n ERROR: \n >> %s%s%s%s%s\n\n", Piece(p1), Piece(p2), Piece(p3), Piece(p4),
+               Piece(p5));
+    } else if (level == 3) {
+        printf("\n CRITICAL ERROR: \n >> %s%s%s%s%s\n >> EXITING\n\n", Piece(p1), Piece(p2),
+               Piece(p3), Piece(p4), Piece(p5));
+        fflush(stdout);
+        app.quit();
+    }
+    return true;
+}
+
+bool ErrorReport(int level, const char* p1) {
+    return ErrorReport(level, p1, "", "", "", "");
+}
+
+bool ErrorReport(int level, const char* p1, const char* p2) {
+    return ErrorReport(level, p1, p2, "", "", "");
+}
+
+bool ErrorReport(int level, const char* p1, const char* p2, const char* p3) {
+    return ErrorReport(level, p1, p2, p3, "", "");
+}
+
+bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, const char* p4) {
+    return ErrorReport(level, p1, p2, p3, p4, "");
+}

@@ -1,0 +1,221 @@
+#include "screen_surface.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "error_report.h"
+
+namespace {
+constexpr Uint32 kSurfaceFlags = SDL_HWSURFACE | SDL_SRCALPHA;
+constexpr int kThemePathSize = 256;
+// SDL 1.2 keeps a row's length in 16 bits: a 32-bit surface wider than this
+// would get too short rows, so text that would need one is not rendered.
+constexpr int kMaxSurfaceWidth = 0xFFFF / 4;
+}  // namespace
+
+SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
+    if (alpha < 1) ErrorReport(1, "Surface is invisible.");
+    SDL_Surface* created = SDL_CreateRGBSurface(kSurfaceFlags, width, height, 32, 0, 0, 0,
+                                                static_cast<Uint32>(alpha));
+    if (!created) {
+        ErrorReport(1, "Could not create new surface.");
+        return nullptr;
+    }
+    if (alpha >= 255) return created;
+    SDL_Surface* converted = SDL_DisplayFormatAlpha(created);
+    SDL_FreeSurface(created);
+    if (!converted) ErrorReport(1, "Could not optimize new surface.");
+    return converted;
+}
+
+int DrawingLayer::ClearSurface(SDL_Surface* surface) {
+    if (!surface) return -1;
+    return SDL_FillRect(surface, nullptr, 0);
+}
+
+int DrawingLayer::Blit(int x, int y, SDL_Surface* source, SDL_Surface* destination,
+                       SDL_Rect* sourceRect) {
+    if (!source || !destination) return -1;
+    SDL_Rect at = MakeRect(x, y, 0, 0);
+    return SDL_UpperBlit(source, sourceRect, destination, &at);
+}
+
+// The positioned blits place the whole source against the destination's
+// edges or centre; a missing surface has no size and Blit draws nothing.
+int DrawingLayer::BlitCentered(SDL_Surface* source, SDL_Surface* destination,
+                               SDL_Rect* sourceRect) {
+    return Blit((Width(destination) - Width(source)) / 2,
+                (Height(destination) - Height(source)) / 2, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitCenteredX(int y, SDL_Surface* source, SDL_Surface* destination,
+                                SDL_Rect* sourceRect) {
+    return Blit((Width(destination) - Width(source)) / 2, y, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitCenteredY(int x, SDL_Surface* source, SDL_Surface* destination,
+                                SDL_Rect* sourceRect) {
+    return Blit(x, (Height(destination) - Height(source)) / 2, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitLeft(int y, SDL_Surface* source, SDL_Surface* destination,
+                           SDL_Rect* sourceRect) {
+    return Blit(0, y, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitRight(int y, SDL_Surface* source, SDL_Surface* destination,
+                            SDL_Rect* sourceRect) {
+    return Blit(Width(destination) - Width(source), y, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitTop(int x, SDL_Surface* source, SDL_Surface* destination,
+                          SDL_Rect* sourceRect) {
+    return Blit(x, 0, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitTopLeft(SDL_Surface* source, SDL_Surface* destination,
+                              SDL_Rect* sourceRect) {
+    return Blit(0, 0, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitTopRight(SDL_Surface* source, SDL_Surface* destination,
+                               SDL_Rect* sourceRect) {
+    return Blit(Width(destination) - Width(source), 0, source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitBottom(int x, SDL_Surface* source, SDL_Surface* destination,
+                             SDL_Rect* sourceRect) {
+    return Blit(x, Height(destination) - Height(source), source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitBottomLeft(SDL_Surface* source, SDL_Surface* destination,
+                                 SDL_Rect* sourceRect) {
+    return Blit(0, Height(destination) - Height(source), source, destination, sourceRect);
+}
+
+int DrawingLayer::BlitBottomRight(SDL_Surface* source, SDL_Surface* destination,
+                                  SDL_Rect* sourceRect) {
+    return Blit(Width(destination) - Width(source), Height(destination) - Height(source), source,
+                destination, sourceRect);
+}
+
+SDL_Surface* DrawingLayer::DuplicateSurface(SDL_Surface* source) {
+    if (!source) return nullptr;
+    const SDL_PixelFormat* format = source->format;
+    SDL_Surface* copy =
+        SDL_CreateRGBSurface(kSurfaceFlags, source->w, source->h, format->BitsPerPixel,
+                             format->Rmask, format->Gmask, format->Bmask, format->Amask);
+    if (!copy) {
+        ErrorReport(1, "Could not create new surface.");
+        return nullptr;
+    }
+    // Row by row: either surface may pad its rows beyond width x bytes.
+    size_t rowBytes = static_cast<size_t>(source->w) * format->BytesPerPixel;
+    SDL_LockSurface(copy);
+    SDL_LockSurface(source);
+    const Uint8* from = static_cast<const Uint8*>(source->pixels);
+    Uint8* to = static_cast<Uint8*>(copy->pixels);
+    for (int row = 0; row < source->h; ++row) {
+        std::memcpy(to + static_cast<size_t>(row) * copy->pitch,
+                    from + static_cast<size_t>(row) * source->pitch, rowBytes);
+    }
+    SDL_UnlockSurface(copy);
+    SDL_UnlockSurface(source);
+    return copy;
+}
+
+SDL_Rect DrawingLayer::MakeRect(int x, int y, int w, int h) {
+    SDL_Rect rect;
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    rect.w = static_cast<Uint16>(w);
+    rect.h = static_cast<Uint16>(h);
+    return rect;
+}
+
+bool DrawingLayer::Flip(SDL_Surface* surface) {
+    if (!surface || SDL_Flip(surface) == -1) {
+        ErrorReport(2, "SDL_Flip function failed.");
+        return false;
+    }
+    return true;
+}
+
+bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) {
+    if (surface) SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+    return true;
+}
+
+void DrawingLayer::FreeSurface(SDL_Surface* surface) {
+    if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
+    ErrorReport(0, "Loading image: ", path);
+    SDL_Surface* loaded = path ? IMG_Load(path) : nullptr;
+    if (!loaded) {
+        ErrorReport(1, "Could not load image: ", path);
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_DisplayFormatAlpha(loaded);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+TTF_Font* DrawingLayer::LoadFont(const char* path, int size) {
+    ErrorReport(0, "Loading font: ", path);
+    // A size below one point gives a font without height; refuse it.
+    TTF_Font* font = (path && size >= 1) ? TTF_OpenFont(path, size) : nullptr;
+    if (!font) ErrorReport(1, "Could not load font:", path);
+    return font;
+}
+
+int DrawingLayer::FontLineSkip(TTF_Font* font) {
+    return font ? TTF_FontLineSkip(font) : 0;
+}
+
+SDL_Surface* DrawingLayer::RenderText(TTF_Font* font, const char* text, int r, int g, int b) {
+    ErrorReport(0, "Creating text surface: ", text);
+    int width = 0;
+    int height = 0;
+    SDL_Surface* rendered = nullptr;
+    if (font && text && TTF_SizeText(font, text, &width, &height) == 0 &&
+        width <= kMaxSurfaceWidth) {
+        SDL_Color color;
+        color.r = static_cast<Uint8>(r);
+        color.g = static_cast<Uint8>(g);
+        color.b = static_cast<Uint8>(b);
+        color.unused = 0;
+        rendered = TTF_RenderText_Blended(font, text, color);
+    }
+    if (!rendered) ErrorReport(1, "Can't create text surface: ", text);
+    return rendered;
+}
+
+void DrawingLayer::CloseFont(TTF_Font* font) {
+    // Once TTF_Quit has run, the library has already released every face, so
+    // closing one then would touch freed memory; the process is ending.
+    if (font && TTF_WasInit()) TTF_CloseFont(font);
+}
+
+SDL_Surface* LoadThemeImage(const char* name) {
+    char path[kThemePathSize];
+    int length = std::snprintf(path, sizeof path, "%s/%s", kDataDir, name ? name : "");
+    if (length < 0 || length >= kThemePathSize) {
+        ErrorReport(1, "Could not load image: ", name);
+        return nullptr;
+    }
+    return ScreenSurface.LoadImageFile(path);
+}
+
+void UpdateScreenRect(int x, int y, int w, int h) {
+    int left = std::max(x, 0);
+    int top = std::max(y, 0);
+    int right = std::min(x + w, kScreenWidth);
+    int bottom = std::min(y + h, kScreenHeight);
+    if (right <= left || bottom <= top) return;
+    ScreenSurface.UpdateRect(ScreenSurface.screen, left, top, right - left, bottom - top);
+}
