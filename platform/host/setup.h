@@ -7,7 +7,8 @@
 class SETUP_Utility {
 public:
     // The phone's own backlight level. On the host it is 100 unless the
-    // environment variable VORLA_BACKLIGHT holds another number.
+    // environment variable VORLA_BACKLIGHT holds a whole number from 0 to
+    // 100 (other text is ignored). Returns 0.
     int getBackLightValue(int& value);
 };
 
@@ -15,7 +16,8 @@ class SETUP_SET_Manager {
 public:
     // A theme configuration file in INI form. On the host, when the phone's
     // file is absent, the theme file shipped with the program is read
-    // instead ($VORLA_THEME_CONFIG names another one).
+    // instead ($VORLA_THEME_CONFIG names another one, relative names from
+    // the working directory). The two flags have no meaning on the host.
     SETUP_SET_Manager(const QString& file, bool flag);
     ~SETUP_SET_Manager();
     SETUP_SET_Manager(const SETUP_SET_Manager&) = delete;

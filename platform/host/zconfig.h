@@ -31,8 +31,21 @@ public:
     bool writeEntry(const QString& group, const QString& key, bool value);
     bool writeEntry(const QString& group, const QString& key, const QString& value);
 
-    // Host extras for tests and tools: the file's full path, and reading it
-    // again from disk (another process may have written it).
+    // Host extras for tests and tools: whether group/key is in the file, the
+    // file's full path, and reading it again from disk (another process may
+    // have written it).
+    //
+    // Details of the host's file: comments are whole lines; a key's value is
+    // the text after its first '=' with the blanks around it removed; the
+    // first line of a key counts when it appears twice. A new key goes after
+    // the last key of its group, a new group at the end of the file. A file
+    // that cannot be read as a configuration file (not a regular file, over
+    // 1 MiB, unreadable) reads as empty and is never overwritten. With the
+    // create flag false a missing file is not created. A write whose group,
+    // key or value would change the file's structure (line ends, '[' or ']'
+    // in a group, '=' in a key, a key starting with '#', ';' or '[') is
+    // refused with false.
+    bool hasEntry(const QString& group, const QString& key) const;
     const std::string& filePath() const;
     void reload();
 

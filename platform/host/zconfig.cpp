@@ -1,0 +1,347 @@
+// The configuration file: an INI text kept in memory line by line, so that a
+// write changes only its own line and every other byte the user wrote stays
+// as it was.
+#include "zconfig.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "config_text.h"
+
+namespace {
+
+// A configuration file is a few hundred bytes; anything far larger is not
+// one of ours, so it is neither parsed nor overwritten.
+constexpr off_t kMaxFileBytes = 1 << 20;
+
+enum class FileState { Missing, Loaded, Unusable };
+
+struct Line {
+    enum class Kind { Other, Group, Entry };
+    std::string raw;        // the line as written, without its '\n'
+    Kind kind = Kind::Other;
+    std::string group;      // the group header's name, or the entry's group
+    std::string key;        // entries only
+    std::string value;      // entries only, trimmed
+    size_t valueStart = 0;  // entries only: where the value's text begins in raw
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string Trim(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+Line ParseLine(const std::string& raw, const std::string& currentGroup) {
+    Line line;
+    line.raw = raw;
+    line.group = currentGroup;
+    const std::string text = Trim(raw);
+    if (text.empty() || text[0] == '#' || text[0] == ';' || raw.find('\0') != std::string::npos) {
+        return line;
+    }
+    if (text.front() == '[' && text.back() == ']' && text.size() >= 2) {
+        line.kind = Line::Kind::Group;
+        line.group = Trim(text.substr(1, text.size() - 2));
+        return line;
+    }
+    const size_t equals = raw.find('=');
+    if (equals == std::string::npos) return line;
+    line.key = Trim(raw.substr(0, equals));
+    if (line.key.empty()) return line;
+    line.kind = Line::Kind::Entry;
+    line.valueStart = equals + 1;
+    while (line.valueStart < raw.size() && IsBlank(raw[line.valueStart])) ++line.valueStart;
+    line.value = Trim(raw.substr(equals + 1));
+    return line;
+}
+
+void ParseText(const std::string& text, std::vector<Line>& lines, bool& finalNewline) {
+    lines.clear();
+    std::string group;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(ParseLine(text.substr(start, end - start), group));
+        group = lines.back().group;
+        start = end + 1;
+    }
+    finalNewline = text.empty() || text.back() == '\n';
+}
+
+std::string Serialise(const std::vector<Line>& lines, bool finalNewline) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i].raw;
+        if (i + 1 < lines.size() || finalNewline) text += '\n';
+    }
+    return text;
+}
+
+// Reads the whole file; a FIFO, device, directory or oversized file is
+// refused without blocking or reading it.
+FileState ReadFile(const std::string& path, std::string& text) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return (errno == ENOENT) ? FileState::Missing : FileState::Unusable;
+    struct stat info {};
+    FileState state = FileState::Loaded;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
+        state = FileState::Unusable;
+    }
+    char buffer[8192];
+    while (state == FileState::Loaded) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            state = FileState::Unusable;
+        } else if (text.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxFileBytes)) {
+            state = FileState::Unusable;
+        } else {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (state != FileState::Loaded) text.clear();
+    return state;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+std::string ParentDirectory(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+// The file a write replaces: the target of a symbolic link, so that a linked
+// configuration file stays linked.
+std::string WriteTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+    return path;
+}
+
+// Replaces the file's content atomically: a temporary file in the same
+// directory is written, flushed to disk and renamed over the old one. On any
+// failure the temporary file is removed and the old file is untouched.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    const std::string target = WriteTarget(path);
+    const std::string dir = ParentDirectory(target);
+    const size_t slash = target.rfind('/');
+    const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
+    std::string temp = dir + "/." + base + ".XXXXXX";
+    const int fd = mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat old {};
+    const mode_t mode = (stat(target.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0600;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncDirectory(dir);
+    return true;
+}
+
+bool MakeDirectories(const std::string& dir) {
+    for (size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
+        const std::string part = dir.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ConfigDirectory() {
+    const std::string own = NonEmptyEnv("VORLA_CONFIG_DIR");
+    if (!own.empty()) return own;
+    const std::string xdg = NonEmptyEnv("XDG_CONFIG_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/vorla";
+    std::string home = NonEmptyEnv("HOME");
+    if (home.empty()) {
+        const passwd* user = getpwuid(getuid());
+        if (user && user->pw_dir) home = user->pw_dir;
+    }
+    return (home.empty() ? std::string(".") : home) + "/.config/vorla";
+}
+
+std::string ResolvePath(const std::string& fileName) {
+    if (!fileName.empty() && fileName[0] == '/') return fileName;
+    return ConfigDirectory() + "/" + fileName;
+}
+
+bool HasAny(const std::string& text, const char* characters) {
+    return text.find_first_of(characters) != std::string::npos ||
+           text.find('\0') != std::string::npos;
+}
+
+// Names and values that would change the file's structure when written
+// (a line end, a ']' in a group, an '=' in a key, a comment mark) are refused.
+bool IsWritable(const std::string& group, const std::string& key, const std::string& value) {
+    if (group.empty() || key.empty() || Trim(group) != group || Trim(key) != key) return false;
+    if (HasAny(group, "\n\r[]") || HasAny(key, "\n\r=")) return false;
+    if (key[0] == '#' || key[0] == ';' || key[0] == '[') return false;
+    return !HasAny(value, "\n\r");
+}
+
+}  // namespace
+
+struct ZConfig::Impl {
+    std::string path;
+    bool create = false;
+    FileState state = FileState::Missing;
+    std::vector<Line> lines;
+    bool finalNewline = true;
+    // Where each (group, key) is read from: its first line in the file.
+    std::map<std::pair<std::string, std::string>, size_t> entries;
+    // Where a new key of each group goes: after the last entry (or the
+    // header) of the group's last section.
+    std::map<std::string, size_t> groupEnds;
+
+    void load() {
+        std::string text;
+        state = ReadFile(path, text);
+        ParseText(text, lines, finalNewline);
+        index();
+    }
+
+    void index() {
+        entries.clear();
+        groupEnds.clear();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& line = lines[i];
+            if (line.kind == Line::Kind::Group) groupEnds[line.group] = i;
+            if (line.kind != Line::Kind::Entry) continue;
+            entries.emplace(std::make_pair(line.group, line.key), i);
+            if (groupEnds.count(line.group)) groupEnds[line.group] = i;
+        }
+    }
+
+    const Line* find(const std::string& group, const std::string& key) const {
+        const auto it = entries.find(std::make_pair(group, key));
+        return it == entries.end() ? nullptr : &lines[it->second];
+    }
+
+    // The lines after setting group/key to value, in the layout described
+    // at the top of this file.
+    void apply(std::vector<Line>& next, bool& nextFinalNewline, const std::string& group,
+               const std::string& key, const std::string& value) const {
+        const auto entry = entries.find(std::make_pair(group, key));
+        if (entry != entries.end()) {
+            Line& line = next[entry->second];
+            line = ParseLine(line.raw.substr(0, line.valueStart) + value, group);
+            return;
+        }
+        const Line added = ParseLine(key + " = " + value, group);
+        const auto end = groupEnds.find(group);
+        if (end != groupEnds.end()) {
+            if (end->second + 1 == next.size()) nextFinalNewline = true;
+            next.insert(next.begin() + static_cast<long>(end->second + 1), added);
+            return;
+        }
+        if (!next.empty() && !Trim(next.back().raw).empty()) next.push_back(ParseLine("", group));
+        next.push_back(ParseLine("[" + group + "]", group));
+        next.push_back(added);
+        nextFinalNewline = true;
+    }
+
+    bool write(const std::string& group, const std::string& key, const std::string& value) {
+        if (!IsWritable(group, key, value) || state == FileState::Unusable) return false;
+        if (state == FileState::Missing && (!create || !MakeDirectories(ParentDirectory(path)))) {
+            return false;
+        }
+        std::vector<Line> next = lines;
+        bool nextFinalNewline = finalNewline;
+        apply(next, nextFinalNewline, group, key, value);
+        if (!ReplaceFile(path, Serialise(next, nextFinalNewline))) return false;
+        lines = std::move(next);
+        finalNewline = nextFinalNewline;
+        state = FileState::Loaded;
+        index();
+        return true;
+    }
+};
+
+ZConfig::ZConfig(const QString& fileName, bool create) : impl_(new Impl) {
+    impl_->path = ResolvePath(fileName.latin1());
+    impl_->create = create;
+    impl_->load();
+}
+
+ZConfig::~ZConfig() = default;
+
+int ZConfig::readNumEntry(const QString& group, const QString& key, int def) const {
+    const Line* line = impl_->find(group.latin1(), key.latin1());
+    int value = def;
+    return (line && config_text::ParseInt(line->value, value)) ? value : def;
+}
+
+bool ZConfig::readBoolEntry(const QString& group, const QString& key, bool def) const {
+    const Line* line = impl_->find(group.latin1(), key.latin1());
+    bool value = def;
+    return (line && config_text::ParseBool(line->value, value)) ? value : def;
+}
+
+QString ZConfig::readEntry(const QString& group, const QString& key, const QString& def) const {
+    const Line* line = impl_->find(group.latin1(), key.latin1());
+    return line ? QString(line->value) : def;
+}
+
+bool ZConfig::hasEntry(const QString& group, const QString& key) const {
+    return impl_->find(group.latin1(), key.latin1()) != nullptr;
+}
+
+bool ZConfig::writeEntry(const QString& group, const QString& key, int value) {
+    return impl_->write(group.latin1(), key.latin1(), std::to_string(value));
+}
+
+bool ZConfig::writeEntry(const QString& group, const QString& key, bool value) {
+    return impl_->write(group.latin1(), key.latin1(), value ? "true" : "false");
+}
+
+bool ZConfig::writeEntry(const QString& group, const QString& key, const QString& value) {
+    return impl_->write(group.latin1(), key.latin1(), value.latin1());
+}
+
+const std::string& ZConfig::filePath() const { return impl_->path; }
+
+void ZConfig::reload() { impl_->load(); }
