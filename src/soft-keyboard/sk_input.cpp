@@ -1,11 +1,180 @@
-// The soft keyboard's public face (placeholder bodies until the modal edit lands).
-#include "sk.h"
+// The soft keyboard's public face and input side: set-up and release, the
+// modal edit with its 25 frames per second loop, touch routing and key actions.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "device.h"
+#include "sk_internal.h"
 
 namespace SK {
 char layoutLetter = 'C';
+State state;
 
-bool Init() { return false; }
-void Release() {}
-void SetTitle(const char*) {}
-void EditText(char*) {}
+namespace {
+constexpr Uint32 kFramePeriodMs = 1000 / kFramesPerSecond;
+
+// At most kMaxTextLength characters of a C string.
+std::string Limited(const char* source) {
+    return std::string(source, strnlen(source, kMaxTextLength));
+}
+
+bool Inside(int x, int y, int left, int top, int w, int h) {
+    return left <= x && x <= left + w && top <= y && y <= top + h;
+}
+
+bool InsidePart(int x, int y, const PartPlace& part, const SDL_Surface* image) {
+    return Inside(x, y, part.x, part.y, image->w, image->h);
+}
+
+// First key of indexes first..last whose screen rectangle holds (x, y); 0 if none.
+int FindKey(int first, int last, int x, int y) {
+    if (first < 1) first = 1;
+    if (last > keyTable.keyCount) last = keyTable.keyCount;
+    for (int index = first; index <= last; ++index) {
+        const KeyRecord& key = keyTable.keys[index];
+        if (Inside(x, y, key.x, key.y, key.w, key.h)) return index;
+    }
+    return 0;
+}
+
+int FindLayoutKey(int x, int y) {
+    switch (layoutLetter) {
+    case 'C': return FindKey(keyTable.charFirst, keyTable.charLast, x, y);
+    case 'N': return FindKey(keyTable.numFirst, keyTable.numLast, x, y);
+    default: return 0;
+    }
+}
+
+void PerformKey(int index) {
+    if (index > 0) DoAction(index);
+}
+
+// Typing keys: all of the character layout but its last four keys, all of
+// the number layout but its last two.
+bool IsTypingKey(int index) {
+    return (keyTable.charFirst <= index && index <= keyTable.charLast - 4) ||
+           (keyTable.numFirst <= index && index <= keyTable.numLast - 2);
+}
+
+void AppendText(const std::string& keyText) {
+    std::string& text = state.text;
+    text.append(keyText, 0, kMaxTextLength - std::min<size_t>(text.size(), kMaxTextLength));
+}
+
+// Performs a control key by its label; false when the label means nothing now.
+bool PerformControl(const std::string& label) {
+    if (label == "HideHead" && !state.headHidden) {
+        state.hideHeadRequested = true;
+        return true;
+    }
+    if (label == "Backspace") {
+        if (!state.text.empty()) state.text.pop_back();
+        return true;
+    }
+    if (label == "Enter") {
+        RequestClose();
+        return true;
+    }
+    return false;
+}
+
+void TakeEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+            state.active) {
+            HandleTouch(event.button.x, event.button.y);
+        }
+    }
+}
+
+void WaitRestOfFrame(const Stopwatch& frame) {
+    const int elapsed = frame.elapsed();
+    if (elapsed >= 0 && static_cast<Uint32>(elapsed) < kFramePeriodMs) {
+        SDL_Delay(kFramePeriodMs - elapsed);
+    }
+}
+}  // namespace
+
+bool Init() {
+    state.initialised = false;
+    if (!DetectScreenSurface()) return false;
+    if (!InitGraphics()) return false;
+    SetupGeometry();
+    BuildLayouts();
+    state.title.clear();
+    state.initialised = true;
+    return true;
+}
+
+void Release() {
+    ReleaseGraphics();
+    state.initialised = false;
+}
+
+void SetTitle(const char* title) {
+    state.title = title ? Limited(title) : std::string();
+}
+
+void EditText(char* buffer) {
+    if (!buffer || !state.initialised) return;
+    state.text = Limited(buffer);
+    Open();
+    if (state.active) RunLoop();
+    memcpy(buffer, state.text.c_str(), state.text.size() + 1);
+}
+
+void Open() {
+    if (state.active) return;
+    state.active = true;
+    state.snapshotPending = true;
+    state.closeRequested = false;
+    state.headHidden = false;
+    state.hideHeadRequested = false;
+}
+
+bool RunLoop() {
+    state.snapshotPending = true;
+    Stopwatch frame;
+    while (state.active) {
+        frame.start();
+        TakeEvents();
+        RenderCore();
+        SDL_Flip(state.screen);
+        WaitRestOfFrame(frame);
+    }
+    return true;
+}
+
+void HandleTouch(int x, int y) {
+    if (!state.active || !state.initialised) return;
+    const ThemeImages& images = state.images;
+    if (InsidePart(x, y, state.keyboard, images.keybChar)) {
+        PerformKey(FindLayoutKey(x, y));
+    } else if (!state.title.empty() && InsidePart(x, y, state.head, images.head)) {
+        PerformKey(FindKey(keyTable.headFirst, keyTable.headLast, x, y));
+    } else if (!InsidePart(x, y, state.textBox, images.tbox)) {
+        RequestClose();
+    }
+}
+
+void DoAction(int index) {
+    if (index < 1 || index > keyTable.keyCount) return;
+    const KeyRecord& key = keyTable.keys[index];
+    ezx.vibrate(50);
+    if (IsTypingKey(index)) {
+        AppendText(key.keyText);
+    } else if (!PerformControl(key.label)) {
+        printf("SK: Undefined action for: %s\n", key.label.c_str());
+        state.pressedKey = 0;
+        return;
+    }
+    state.pressedKey = index;
+}
+
+void RequestClose() {
+    state.closeRequested = true;
+    SlideOut(Part::All);
+}
 }  // namespace SK

@@ -1,0 +1,96 @@
+// Where the soft keyboard's head, text box and keyboard rest, and the key table
+// of the head and the layouts.
+#include "sk_internal.h"
+
+namespace SK {
+KeyTable keyTable;
+
+namespace {
+int CentredX(const SDL_Surface* image) {
+    return (state.screen->w - image->w) / 2;
+}
+
+void PlaceAtRest(PartPlace& part, int restX, int restY, int speed) {
+    part.restX = restX;
+    part.restY = restY;
+    part.x = restX;
+    part.y = restY;
+    part.speed = speed;
+}
+
+// The text box's y with the head shown; every frame works it out again.
+int TextBoxRestY(int keyboardRestY) {
+    const int headHeight = state.images.head->h;
+    return headHeight + (keyboardRestY - headHeight - state.images.tbox->h) / 2;
+}
+
+struct KeyDef {
+    char kind;
+    const char* label;
+    const char* keyText;
+    int relX, relY, w, h, code;
+};
+
+const KeyDef kHeadKey = {'H', "HideHead", "", 217, 0, 23, 21, 0};
+
+// Typing keys first, then the control keys Backspace and Enter.
+const KeyDef kNumberKeys[] = {
+    {'K', "1", "1", 5, 6, 50, 29, 49},
+    {'K', "2", "2", 66, 6, 50, 29, 50},
+    {'K', "3", "3", 126, 6, 50, 29, 51},
+    {'K', "4", "4", 186, 6, 50, 29, 52},
+    {'K', "5", "5", 5, 38, 50, 29, 53},
+    {'K', "6", "6", 66, 38, 50, 29, 54},
+    {'K', "7", "7", 126, 38, 50, 29, 55},
+    {'K', "8", "8", 186, 38, 50, 29, 56},
+    {'K', "9", "9", 5, 72, 50, 29, 57},
+    {'K', "0", "0", 66, 72, 50, 29, 48},
+    {'K', "Backspace", "", 126, 72, 48, 28, 8},
+    {'K', "Enter", "\n", 186, 72, 48, 28, 13},
+};
+
+void AddKeyDef(const KeyDef& key) {
+    SK::AddKey(key.kind, key.label, key.relX, key.relY, key.w, key.h, key.code, key.keyText);
+}
+}  // namespace
+
+void SetupGeometry() {
+    const ThemeImages& images = state.images;
+    const int keyboardRestY = state.screen->h - images.keybChar->h;
+    PlaceAtRest(state.head, CentredX(images.head), 0, kHeadSpeed);
+    PlaceAtRest(state.textBox, CentredX(images.tbox), TextBoxRestY(keyboardRestY), kTextBoxSpeed);
+    PlaceAtRest(state.keyboard, CentredX(images.keybChar), keyboardRestY, kKeyboardSpeed);
+}
+
+void AddKey(char kind, const char* label, int relX, int relY, int w, int h, int code,
+            const char* keyText) {
+    if (keyTable.keyCount + 1 >= kKeyTableSize) return;  // table full
+    KeyRecord& key = keyTable.keys[++keyTable.keyCount];
+    const PartPlace& origin = kind == 'H' ? state.head : state.keyboard;
+    key.x = relX + origin.x;
+    key.y = relY + origin.y;
+    key.w = w;
+    key.h = h;
+    key.code = code;
+    key.kind = kind;
+    key.label = label;
+    key.keyText = keyText;
+    key.imageRect.x = static_cast<Sint16>(relX);
+    key.imageRect.y = static_cast<Sint16>(relY);
+    key.imageRect.w = static_cast<Uint16>(w);
+    key.imageRect.h = static_cast<Uint16>(h);
+}
+
+void BuildLayouts() {
+    KeyTable& table = keyTable;
+    table.headFirst = 1;
+    table.keyCount = 0;
+    AddKeyDef(kHeadKey);
+    table.headLast = table.keyCount;
+    table.charFirst = table.keyCount + 1;
+    table.charLast = table.keyCount;  // the character layout has no keys
+    table.numFirst = table.keyCount + 1;
+    for (const KeyDef& key : kNumberKeys) AddKeyDef(key);
+    table.numLast = table.keyCount;
+}
+}  // namespace SK
