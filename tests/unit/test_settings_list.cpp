@@ -1,0 +1,365 @@
+// The settings list: rubber-band limits, tap versus drag, the tapped row,
+// the kinetic flow and spring-back, building the rows from the configuration
+// and writing them back.
+#include <climits>
+
+#include "test_settings_support.h"
+
+using namespace settings_test;
+
+namespace {
+
+// Ten rows of 40 pixels: content 10 * 40 + 9 * 6 = 454 pixels in a list of
+// 200, so the rest range is 0..264 and the hard limits -25..289.
+const std::vector<int> kTenRows(10, 40);
+constexpr int kHeight = 200;
+
+class ListTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        backdrop = ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255);
+        ASSERT_NE(backdrop, nullptr);
+    }
+    void TearDown() override {
+        ScreenSurface.FreeSurface(backdrop);
+        ScreenTest::TearDown();
+    }
+    // A list whose rows are not configuration rows, so that destroying it
+    // writes nothing.
+    void forgetRows(SettingsList& list) {
+        for (auto& item : list.items) item.kind = EmptySlot;
+    }
+    SDL_Surface* backdrop = nullptr;
+};
+
+TEST_F(ListTest, ContentHeightIsRowsPlusGaps) {
+    SettingsList list;
+    layOut(list, backdrop, kTenRows, kHeight);
+    EXPECT_EQ(list.contentHeight, 10 * 40 + 9 * 6);
+    forgetRows(list);
+}
+
+struct DragCase {
+    const char* name;
+    int start;
+    std::vector<int> deltas;
+    int expected;  // INT_MAX stands for the lower hard limit T - H + 35
+};
+
+TEST_F(ListTest, DragsFollowTheFingerAndStopAtTheHardLimits) {
+    const DragCase cases[] = {
+        {"down a little", 100, {10, 5}, 85},
+        {"up a little", 100, {-10, -5}, 115},
+        {"past the first row", 0, {10, 10, 10}, -25},
+        {"far past the first row", 200, {300}, -25},
+        {"past the last row", 250, {-20, -20, -20}, INT_MAX},
+        {"far past the last row", 0, {-1000}, INT_MAX},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        list.scrollPos = c.start;
+        dragBy(list, c.deltas);
+        const int expected = c.expected == INT_MAX ? list.contentHeight - kHeight + 35 : c.expected;
+        EXPECT_EQ(list.scrollPos, expected);
+        EXPECT_TRUE(list.dragging);
+        forgetRows(list);
+    }
+}
+
+TEST_F(ListTest, MotionBeyondAHardLimitMovesNothingAndRecordsNothing) {
+    for (int direction : {1, -1}) {
+        SCOPED_TRACE(direction);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        dragBy(list, {direction * 1000});
+        const int atLimit = list.scrollPos;
+        const int count = list.deltaCount;
+        const int newest = list.recentDeltas[2];
+        list.touchMove(direction * 7);
+        list.touchMove(direction * 3);
+        EXPECT_EQ(list.scrollPos, atLimit);
+        EXPECT_EQ(list.deltaCount, count);
+        EXPECT_EQ(list.recentDeltas[2], newest);
+        forgetRows(list);
+    }
+}
+
+TEST_F(ListTest, ContentShorterThanTheListNeverScrollsNorFlows) {
+    // 2 * 60 + 6 = 126 < 200: drags move nothing; 126 <= 190: a flow stops.
+    SettingsList list;
+    layOut(list, backdrop, {60, 60}, kHeight);
+    dragBy(list, {-30, -30, -30});
+    EXPECT_EQ(list.scrollPos, 0);
+    list.touchUp(300);
+    EXPECT_TRUE(list.flowing);
+    list.selfFlow(true);
+    EXPECT_FALSE(list.flowing);
+    EXPECT_EQ(list.scrollPos, 0);
+    forgetRows(list);
+}
+
+TEST_F(ListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwelveFrames) {
+    SettingsList list;
+    layOut(list, backdrop, kTenRows, kHeight);
+    list.scrollPos = 250;
+    dragBy(list, {10, 12, 14});
+    ASSERT_EQ(list.scrollPos, 250 - 36);
+    list.touchUp(300);
+    ASSERT_TRUE(list.flowing);
+
+    const std::vector<int> positions = runFlow(list);
+    std::vector<int> steps;
+    int previous = 250 - 36;
+    for (int p : positions) {
+        steps.push_back(previous - p);
+        previous = p;
+    }
+    const std::vector<int> expected = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(list.scrollPos, 250 - 36 - 78);
+    EXPECT_FALSE(list.flowing);
+    EXPECT_EQ(list.flowSpeed, 0);
+    EXPECT_EQ(list.deltaCount, 0);
+    forgetRows(list);
+}
+
+struct FlowCase {
+    const char* name;
+    int start;
+    std::vector<int> tracked;  // the three motions of the press
+    std::vector<int> deltas;   // motions after them
+    std::vector<int> expected;  // scroll position after each frame
+};
+
+TEST_F(ListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
+    // Rest range 0..264, hard limits -25..289.
+    const FlowCase cases[] = {
+        {"fling into the top", 20, {0, 0, 0}, {10, 12, 14}, {-20, -15, -10, -5, 0, 0}},
+        {"fling into the bottom", 260, {0, 0, 0}, {-10, -12, -14}, {284, 279, 274, 269, 264, 264}},
+        {"1, 1, 0 in range stops at once", 100, {1, 1, 0}, {0}, {100}},
+        {"1, 1, 0 above the top springs back", -12, {1, 1, 0}, {0}, {-7, -2, 0, 0}},
+        {"1, 1, 0 below the bottom springs back", 270, {1, 1, 0}, {0}, {265, 264, 264}},
+        {"slow fling ends beyond the top", 3, {0, 0, 0}, {2, 2, 2}, {-5, -1, 0, 0}},
+    };
+    for (const FlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        list.scrollPos = c.start;
+        list.touchDown();
+        for (int d : c.tracked) list.touchMove(d);
+        for (int d : c.deltas) list.touchMove(d);
+        list.touchUp(300);
+        EXPECT_EQ(runFlow(list), c.expected);
+        EXPECT_FALSE(list.flowing);
+        EXPECT_FALSE(list.atEdge);
+        forgetRows(list);
+    }
+}
+
+TEST_F(ListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
+    SettingsList list;
+    layOut(list, backdrop, kTenRows, kHeight);
+    list.scrollPos = -25;
+    list.touchDown();
+    for (int d : {1, 1, 0, 0}) list.touchMove(d);
+    list.touchUp(300);
+    list.selfFlow(true);
+    ASSERT_EQ(list.scrollPos, -20);
+    ASSERT_TRUE(list.atEdge);
+
+    list.touchDown();
+    EXPECT_FALSE(list.flowing);
+    EXPECT_FALSE(list.atEdge);
+    EXPECT_EQ(list.scrollPos, -20);
+    list.touchUp(kListY + 300);  // a tap below every row
+    EXPECT_FALSE(list.flowing);
+    EXPECT_EQ(list.scrollPos, -20);
+    forgetRows(list);
+}
+
+TEST_F(ListTest, AtMostThreeMotionsMakeATapAndTheFourthADrag) {
+    // Row 2 spans y 55 + 92 .. 55 + 132 on the screen at scroll position 0.
+    const int releaseY = kInnerTop + 2 * 46 + 10;
+    for (int motions = 0; motions <= 5; ++motions) {
+        SCOPED_TRACE(motions);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        list.touchDown();
+        for (int i = 0; i < motions; ++i) list.touchMove(-7);
+        const bool isDrag = motions > 3;
+        EXPECT_EQ(list.dragging, isDrag);
+        EXPECT_EQ(list.tracking, !isDrag);
+        list.touchUp(releaseY);
+        const int tappedRow = isDrag ? -1 : 2;
+        for (int row = 0; row < 10; ++row) EXPECT_EQ(list.items[row].yesNo, row == tappedRow) << row;
+        EXPECT_EQ(list.scrollPos, isDrag ? 7 * (motions - 3) : 0);
+        forgetRows(list);
+    }
+}
+
+struct TapCase {
+    int scrollPos;
+    int releaseY;
+    int row;  // -1: no row
+};
+
+TEST_F(ListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
+    // Rows of 40 with gaps of 6: row i starts at content position 46 * i; the
+    // inner area starts at y 55 and the view is 200 pixels of content.
+    const TapCase cases[] = {
+        {0, 55, 0},     {0, 95, 0},     {0, 96, -1},  {0, 100, -1}, {0, 101, 1},
+        {0, 54, -1},    {20, 55, 0},    {20, 75, 0},  {20, 76, -1}, {20, 81, 1},
+        {40, 55, -1},   {40, 61, 1},    {0, 239, 4},  {0, 279, 4},  {0, 285, -1},
+        {-25, 80, 0},   {-25, 79, -1},  {264, 57, 5}, {264, 245, 9}, {264, 246, -1},
+    };
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scroll " << c.scrollPos << " y " << c.releaseY);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        list.scrollPos = c.scrollPos;
+        const int pressY = kListY + 1;  // where the press went down does not matter
+        ASSERT_TRUE(list.contains(kListX, pressY));
+        list.touchDown();
+        list.touchUp(c.releaseY);
+        for (int row = 0; row < 10; ++row) EXPECT_EQ(list.items[row].yesNo, row == c.row) << row;
+        EXPECT_EQ(list.scrollPos, c.scrollPos);
+        forgetRows(list);
+    }
+}
+
+TEST_F(ListTest, ATapVibratesOnceAndAReleaseWithoutPressDoesNothing) {
+    SettingsList list;
+    layOut(list, backdrop, kTenRows, kHeight);
+    list.touchUp(kInnerTop + 10);
+    EXPECT_FALSE(list.items[0].yesNo);
+    EXPECT_EQ(host::simulatedDevice().vibrations, 0);
+    list.touchDown();
+    list.touchUp(kInnerTop + 10);
+    EXPECT_TRUE(list.items[0].yesNo);
+    EXPECT_EQ(host::simulatedDevice().lastVibrationMs, 50);
+    EXPECT_EQ(host::simulatedDevice().vibrations, 1);
+    forgetRows(list);
+}
+
+struct RectCase {
+    int px, py;
+    bool inside;
+};
+
+TEST_F(ListTest, ContainsIncludesAllFourEdges) {
+    SettingsList list;
+    layOut(list, backdrop, kTenRows, kHeight);
+    const RectCase cases[] = {
+        {8, 50, true},   {232, 50, true},  {8, 250, true},  {232, 250, true}, {120, 150, true},
+        {7, 100, false}, {233, 100, false}, {100, 49, false}, {100, 251, false},
+    };
+    for (const RectCase& c : cases) {
+        EXPECT_EQ(list.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
+    }
+    forgetRows(list);
+}
+
+// Lists built from the configuration with init.
+class ConfiguredListTest : public ListTest {
+protected:
+    void SetUp() override {
+        ListTest::SetUp();
+        clearConfiguration();
+    }
+    void TearDown() override {
+        clearConfiguration();
+        ListTest::TearDown();
+    }
+};
+
+TEST_F(ConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefaults) {
+    Write(keys::EnableFade, false);
+    Write(keys::LightTime, 12);
+    Write(keys::LightUpKey, 32);
+    SettingsList list;
+    list.init(backdrop, 8, 27, 224, 252);
+    EXPECT_EQ(list.itemCount, 10);
+    const SettingKind kinds[] = {YesNo, YesNo, YesNo, Number, Number,
+                                 Number, Key, Number, Number, Number};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(list.items[i].kind, kinds[i]) << i;
+        EXPECT_GT(list.items[i].rowHeight, 0) << i;
+    }
+    EXPECT_EQ(list.items[10].kind, EmptySlot);
+    EXPECT_STREQ(list.items[0].label, "Show top panel at startup");
+    EXPECT_STREQ(list.items[6].label, "Light Up Key");
+    EXPECT_FALSE(list.items[0].yesNo);
+    EXPECT_FALSE(list.items[1].yesNo);
+    EXPECT_FALSE(list.items[2].yesNo);
+    EXPECT_EQ(list.items[3].number, 30);
+    EXPECT_EQ(list.items[4].number, 12);
+    EXPECT_EQ(list.items[5].number, 25);
+    EXPECT_EQ(list.items[6].keyCode, 32);
+    EXPECT_EQ(list.items[7].number, 16);
+    EXPECT_EQ(list.items[8].number, 20);
+    EXPECT_EQ(list.items[9].number, 47);
+}
+
+TEST_F(ConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
+    {
+        SettingsList list;
+        list.init(backdrop, 8, 27, 224, 252);
+        list.items[0].setYesNo(true);
+        list.items[2].setYesNo(false);
+        list.items[4].setValue(12);
+        list.items[6].setValue(SDLK_SPACE);
+        list.items[9].setValue(2147483647);
+    }
+    config.reload();
+    const char* const writtenKeys[][2] = {
+        {"WDG_INFO", "StartupVisible"}, {"WDG_UNLOCK", "StartupVisible"}, {"SCREEN", "EnableFade"},
+        {"SCREEN", "LCDOffSeconds"},    {"FPS", "LightTime"},              {"SETTINGS", "SlideSpeed"},
+        {"SCREEN", "LightUpKey"},       {"FONT", "Small"},                 {"FONT", "Normal"},
+        {"FONT", "Big"},
+    };
+    const QString absent("absent");
+    for (const auto& key : writtenKeys) {
+        EXPECT_NE(config.readEntry(key[0], key[1], absent), absent) << key[0] << "/" << key[1];
+    }
+    EXPECT_TRUE(Read(keys::InfoStartupVisible));
+    EXPECT_FALSE(Read(keys::UnlockStartupVisible));
+    EXPECT_FALSE(Read(keys::EnableFade));
+    EXPECT_EQ(Read(keys::LCDOffSeconds), 30);
+    EXPECT_EQ(Read(keys::LightTime), 12);
+    EXPECT_EQ(Read(keys::SlideSpeed), 25);
+    EXPECT_EQ(Read(keys::LightUpKey), SDLK_SPACE);
+    EXPECT_EQ(Read(keys::FontSmall), 16);
+    EXPECT_EQ(Read(keys::FontNormal), 20);
+    EXPECT_EQ(Read(keys::FontBig), 2147483647);
+}
+
+TEST_F(ConfiguredListTest, AListThatWasNeverSetUpWritesNothing) {
+    { SettingsList list; }
+    config.reload();
+    EXPECT_EQ(config.readEntry("SCREEN", "LightUpKey", QString("absent")), QString("absent"));
+}
+
+TEST_F(ConfiguredListTest, WithoutItsFontTheListHasFlatRowsAndStillWorks) {
+    config.writeEntry("FONT", "Path", QString("/nonexistent/font.ttf"));
+    SettingsList list;
+    list.init(backdrop, 8, 27, 224, 252);
+    ASSERT_EQ(list.font, nullptr);
+    EXPECT_EQ(list.itemCount, 10);
+    list.draw(ScreenSurface.screen);
+    EXPECT_EQ(list.contentHeight, 9 * 6);
+    dragBy(list, {-20, -20});
+    EXPECT_EQ(list.scrollPos, 0);
+    list.touchUp(100);
+    list.selfFlow(true);
+    EXPECT_FALSE(list.flowing);
+    // Each row is a line one pixel high; a tap on it still flips the value.
+    list.touchDown();
+    list.touchUp(27 + 5 + 2 * 6);
+    EXPECT_TRUE(list.items[2].yesNo != Read(keys::EnableFade));
+}
+
+}  // namespace

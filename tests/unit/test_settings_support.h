@@ -1,0 +1,104 @@
+// Helpers shared by the settings page's tests: SDL on the dummy driver with
+// the 240x320 screen, the test clock reset, and a list laid out with rows of
+// chosen heights so that scrolling can be followed pixel by pixel.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config_keys.h"
+#include "fake_clock.h"
+#include "globals.h"
+#include "host_device.h"
+#include "screen_surface.h"
+#include "settings_list.h"
+
+namespace settings_test {
+
+// SDL video and SDL_ttf up with the program's screen surface; the clock at 0
+// and the simulated device fresh.
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_clock::reset();
+        host::resetSimulatedDevice();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_SWSURFACE);
+        ASSERT_NE(ScreenSurface.screen, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        fake_clock::reset();
+        ScreenSurface.screen = nullptr;
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+// Removes the configuration file so that every key reads its default.
+inline void clearConfiguration() {
+    std::remove(config.filePath().c_str());
+    config.reload();
+}
+
+inline std::string readFile(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// The list rectangle of the controlled list.
+constexpr int kListX = 8;
+constexpr int kListY = 50;
+constexpr int kListWidth = 224;
+constexpr int kInnerTop = kListY + 5;
+
+// Lays `list` out at (8, 50, 224, height) with YesNo rows of the given
+// heights and no text, over a plain backdrop, and draws it once so that the
+// content height is known.
+inline void layOut(SettingsList& list, SDL_Surface* backdrop, const std::vector<int>& rowHeights,
+                   int height) {
+    list.backdrop = backdrop;
+    list.x = kListX;
+    list.y = kListY;
+    list.width = kListWidth;
+    list.height = height;
+    list.itemCount = static_cast<int>(rowHeights.size());
+    for (size_t i = 0; i < rowHeights.size(); ++i) {
+        list.items[i].owner = &list;
+        list.items[i].kind = YesNo;
+        list.items[i].rowHeight = rowHeights[i];
+    }
+    list.draw(ScreenSurface.screen);
+}
+
+// A press, three motions that only count, then the given motions, which
+// scroll; the finger is not lifted.
+inline void dragBy(SettingsList& list, const std::vector<int>& deltas) {
+    list.touchDown();
+    for (int i = 0; i < 3; ++i) list.touchMove(0);
+    for (int d : deltas) list.touchMove(d);
+}
+
+// Runs the flow one frame at a time as the page's loop does, and returns the
+// scroll position after each frame. Gives up after `maxFrames`.
+inline std::vector<int> runFlow(SettingsList& list, int maxFrames = 500) {
+    std::vector<int> positions;
+    while (list.flowing && static_cast<int>(positions.size()) < maxFrames) {
+        list.selfFlow(true);
+        positions.push_back(list.scrollPos);
+    }
+    return positions;
+}
+
+}  // namespace settings_test
