@@ -1,0 +1,404 @@
+// The configuration file: where it lives, how values parse, how writes keep
+// the user's text and replace the file atomically, and that bad files and
+// failed writes never lose data or crash.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <dirent.h>
+#include <random>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "test_platform_support.h"
+#include "zconfig.h"
+
+using platform_test::ReadText;
+using platform_test::ScopedEnv;
+using platform_test::TempDir;
+using platform_test::WriteText;
+
+namespace {
+
+std::set<std::string> DirectoryEntries(const std::string& dir) {
+    std::set<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(d);
+    return names;
+}
+
+template <size_t N>
+std::string WithNuls(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+const std::string kSimpleFile = "[SCREEN]\nLightUpKey = 13\n";
+
+}  // namespace
+
+TEST(PlatformConfig, MissingFileGroupOrKeyGivesTheDefault) {
+    TempDir dir;
+    WriteText(dir.file("present"), "[SCREEN]\nLightUpKey = 27\nFontPath = /x.ttf\nEnableFade = no\n");
+    struct Case {
+        const char* file;
+        const char* group;
+        const char* key;
+    } cases[] = {
+        {"absent", "SCREEN", "LightUpKey"},
+        {"present", "FPS", "LightUpKey"},
+        {"present", "SCREEN", "LightTime"},
+        {"present", "screen", "LightUpKey"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.group + "/" + c.key);
+        ZConfig config(dir.file(c.file).c_str(), true);
+        EXPECT_EQ(config.readNumEntry(c.group, c.key, 77), 77);
+        EXPECT_TRUE(config.readBoolEntry(c.group, c.key, true));
+        EXPECT_FALSE(config.readBoolEntry(c.group, c.key, false));
+        EXPECT_STREQ(config.readEntry(c.group, c.key, "def").latin1(), "def");
+        EXPECT_TRUE(config.readEntry(c.group, c.key, QString()).isNull());
+        EXPECT_FALSE(config.hasEntry(c.group, c.key));
+    }
+    EXPECT_FALSE(ReadText(dir.file("absent")).has_value()) << "reading never creates the file";
+}
+
+TEST(PlatformConfig, RelativeNameLivesInTheConfigurationDirectory) {
+    enum Env { kOwn = 1, kEmptyOwn = 2, kXdg = 4, kRelativeXdg = 8 };
+    const struct {
+        int env;
+        const char* expectedDir;  // under the scratch directory
+    } cases[] = {
+        {kOwn | kXdg, "own"},
+        {kXdg, "xdg/vorla"},
+        {kEmptyOwn | kXdg, "xdg/vorla"},
+        {kRelativeXdg, "home/.config/vorla"},
+        {0, "home/.config/vorla"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectedDir);
+        TempDir base;
+        const std::string own = base.file("own"), xdg = base.file("xdg");
+        ScopedEnv homeEnv("HOME", base.file("home"));
+        ScopedEnv ownEnv("VORLA_CONFIG_DIR", (c.env & kOwn) ? own.c_str() : (c.env & kEmptyOwn) ? "" : nullptr);
+        ScopedEnv xdgEnv("XDG_CONFIG_HOME", (c.env & kXdg) ? xdg.c_str() : (c.env & kRelativeXdg) ? "xdg" : nullptr);
+        const std::string expectedDir = base.file(c.expectedDir);
+        ZConfig config("config", true);
+        EXPECT_EQ(config.filePath(), expectedDir + "/config");
+        EXPECT_EQ(DirectoryEntries(base.path()), std::set<std::string>{}) << "no directory before a write";
+        ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 5));
+        EXPECT_EQ(ReadText(expectedDir + "/config"), "[SCREEN]\nLightUpKey = 5\n");
+    }
+}
+
+TEST(PlatformConfig, AbsoluteNameIsUsedAsIsAndCreateFalseCreatesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("sub/theme.cfg");
+    ZConfig reader(path.c_str(), false);
+    EXPECT_EQ(reader.filePath(), path);
+    EXPECT_FALSE(reader.writeEntry("G", "K", 1));
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{});
+
+    ZConfig creator(path.c_str(), true);
+    EXPECT_TRUE(creator.writeEntry("G", "K", 1));
+    EXPECT_EQ(ReadText(path), "[G]\nK = 1\n");
+}
+
+TEST(PlatformConfig, NumbersParseOnlyAsWholeDecimalIntegers) {
+    TempDir dir;
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"42", 42}, {"+7", 7}, {"-15", -15}, {"0", 0}, {"-0", 0}, {"  8  ", 8}, {"007", 7},
+        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"2147483648", -1}, {"-2147483649", -1}, {"99999999999999999999", -1},
+        {"0x10", -1}, {"12abc", -1}, {"1 2", -1}, {"", -1}, {"-", -1}, {"+", -1}, {"1.5", -1},
+        {"1e3", -1}, {"--1", -1}, {"true", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("value '") + c.text + "'");
+        WriteText(dir.file("config"), std::string("[G]\nK = ") + c.text + "\n");
+        ZConfig config(dir.file("config").c_str(), true);
+        EXPECT_EQ(config.readNumEntry("G", "K", -1), c.expected);
+    }
+}
+
+TEST(PlatformConfig, BoolsParseAsTheUsualWordsInAnyCase) {
+    TempDir dir;
+    const struct {
+        const char* text;
+        int expected;  // 1 true, 0 false, -1 not a bool (the default)
+    } cases[] = {
+        {"true", 1}, {"TRUE", 1}, {"Yes", 1}, {"on", 1}, {"1", 1},
+        {"false", 0}, {"No", 0}, {"OFF", 0}, {"0", 0},
+        {"2", -1}, {"yess", -1}, {"t", -1}, {"", -1}, {"truefalse", -1}, {"-1", -1}, {"01", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("value '") + c.text + "'");
+        WriteText(dir.file("config"), std::string("[G]\nK = ") + c.text + "\n");
+        ZConfig config(dir.file("config").c_str(), true);
+        for (bool def : {false, true}) {
+            const bool expected = c.expected < 0 ? def : c.expected == 1;
+            EXPECT_EQ(config.readBoolEntry("G", "K", def), expected) << "default " << def;
+        }
+    }
+}
+
+TEST(PlatformConfig, WritesKeepEveryOtherByteOfTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path,
+              "# Vorla settings\n"
+              "; edited by hand\n"
+              "\n"
+              "[SCREEN]\n"
+              "LightUpKey=13\n"
+              "  EnableFade   =   yes\n"
+              "# fade comment\n"
+              "\n"
+              "[FPS]\r\n"
+              "LimitFPS = true\r\n"
+              "\n"
+              "[FONT]\n"
+              "Path = /usr/share/fonts/x.ttf");
+    ZConfig config(path.c_str(), true);
+    EXPECT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+    EXPECT_TRUE(config.writeEntry("SCREEN", "EnableFade", false));
+    EXPECT_TRUE(config.writeEntry("SCREEN", "LCDOffSeconds", 60));
+    EXPECT_TRUE(config.writeEntry("FPS", "LightTime", 9));
+    EXPECT_TRUE(config.writeEntry("FONT", "Small", 18));
+    EXPECT_TRUE(config.writeEntry("WDG_CLOCK", "X", -5));
+    EXPECT_TRUE(config.writeEntry("WDG_CLOCK", "Label", QString("a = b")));
+    EXPECT_EQ(ReadText(path),
+              "# Vorla settings\n"
+              "; edited by hand\n"
+              "\n"
+              "[SCREEN]\n"
+              "LightUpKey=27\n"
+              "  EnableFade   =   false\n"
+              "LCDOffSeconds = 60\n"
+              "# fade comment\n"
+              "\n"
+              "[FPS]\r\n"
+              "LimitFPS = true\r\n"
+              "LightTime = 9\n"
+              "\n"
+              "[FONT]\n"
+              "Path = /usr/share/fonts/x.ttf\n"
+              "Small = 18\n"
+              "\n"
+              "[WDG_CLOCK]\n"
+              "X = -5\n"
+              "Label = a = b\n");
+
+    // What the writer holds is what a later run reads from the file.
+    ZConfig later(path.c_str(), true);
+    for (const ZConfig* c : {static_cast<const ZConfig*>(&config), static_cast<const ZConfig*>(&later)}) {
+        EXPECT_EQ(c->readNumEntry("SCREEN", "LightUpKey", 0), 27);
+        EXPECT_FALSE(c->readBoolEntry("SCREEN", "EnableFade", true));
+        EXPECT_EQ(c->readNumEntry("SCREEN", "LCDOffSeconds", 0), 60);
+        EXPECT_TRUE(c->readBoolEntry("FPS", "LimitFPS", false));
+        EXPECT_EQ(c->readNumEntry("FPS", "LightTime", 0), 9);
+        EXPECT_STREQ(c->readEntry("FONT", "Path", "").latin1(), "/usr/share/fonts/x.ttf");
+        EXPECT_EQ(c->readNumEntry("FONT", "Small", 0), 18);
+        EXPECT_EQ(c->readNumEntry("WDG_CLOCK", "X", 0), -5);
+        EXPECT_STREQ(c->readEntry("WDG_CLOCK", "Label", "").latin1(), "a = b");
+    }
+}
+
+TEST(PlatformConfig, RepeatedKeysAndGroupsUseTheFirstKeyAndAddToTheLastGroup) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path, "[A]\nK = 1\nK = 2\n\n[B]\nK = 5\n[A]\nK = 3\nJ = 4\n");
+    ZConfig config(path.c_str(), true);
+    EXPECT_EQ(config.readNumEntry("A", "K", 0), 1);
+    EXPECT_EQ(config.readNumEntry("A", "J", 0), 4);
+    EXPECT_TRUE(config.writeEntry("A", "K", 9));
+    EXPECT_TRUE(config.writeEntry("A", "L", true));
+    EXPECT_EQ(config.readNumEntry("A", "K", 0), 9);
+    EXPECT_EQ(ReadText(path), "[A]\nK = 9\nK = 2\n\n[B]\nK = 5\n[A]\nK = 3\nJ = 4\nL = true\n");
+}
+
+TEST(PlatformConfig, WriteReplacesTheFileThroughATemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path, kSimpleFile);
+    chmod(path.c_str(), 0640);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    ZConfig config(path.c_str(), true);
+    ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file is renamed over the old one";
+    EXPECT_EQ(after.st_mode & 07777, 0640u) << "the file keeps its permissions";
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"}) << "no temporary file left";
+    EXPECT_EQ(ReadText(path), "[SCREEN]\nLightUpKey = 27\n");
+}
+
+TEST(PlatformConfig, WriteThroughASymbolicLinkKeepsTheLink) {
+    TempDir dir;
+    const std::string target = dir.file("real.cfg"), link = dir.file("config");
+    WriteText(target, kSimpleFile);
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ZConfig config(link.c_str(), true);
+    ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadText(target), "[SCREEN]\nLightUpKey = 27\n");
+}
+
+TEST(PlatformConfig, ReloadSeesAnotherWriter) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path, kSimpleFile);
+    ZConfig reader(path.c_str(), true);
+    ZConfig writer(path.c_str(), true);
+    ASSERT_TRUE(writer.writeEntry("SCREEN", "LightUpKey", 27));
+    EXPECT_EQ(reader.readNumEntry("SCREEN", "LightUpKey", 0), 13) << "read once at construction";
+    reader.reload();
+    EXPECT_EQ(reader.readNumEntry("SCREEN", "LightUpKey", 0), 27);
+}
+
+TEST(PlatformConfig, WritesThatWouldChangeTheFileStructureAreRefused) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path, kSimpleFile);
+    const struct {
+        const char* group;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"SCREEN", "LightUpKey", "1\n[FPS]\nLimitFPS = false"}, {"SCREEN", "LightUpKey", "1\r2"},
+        {"SCREEN\n[X]", "K", "v"}, {"G]", "K", "v"}, {"[G", "K", "v"}, {"G", "K=1", "v"},
+        {"G", "#K", "v"}, {"G", ";K", "v"}, {"G", "[K", "v"}, {"", "K", "v"}, {"G", "", "v"},
+        {" G", "K", "v"}, {"G", "K ", "v"}, {"G", "K\nJ", "v"},
+    };
+    ZConfig config(path.c_str(), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + "/" + c.key + "=" + c.value);
+        EXPECT_FALSE(config.writeEntry(c.group, c.key, QString(c.value)));
+        EXPECT_STRNE(config.readEntry(c.group, c.key, "").latin1(), c.value);
+        EXPECT_EQ(ReadText(path), kSimpleFile);
+    }
+    EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 0), 13);
+}
+
+// A write that cannot complete leaves the old file, returns false and keeps
+// the old value in memory. Each failure is brought about in a child process.
+TEST(PlatformConfig, FailedWriteKeepsTheOldFile) {
+    const struct {
+        const char* name;
+        void (*prepare)(const std::string& dir);
+    } failures[] = {
+        {"read-only directory",
+         [](const std::string& dir) {
+             if (geteuid() == 0) {
+                 // The superuser writes anywhere: write as an ordinary user.
+                 if (setgid(65534) != 0 || setuid(65534) != 0) std::exit(3);
+             } else {
+                 chmod(dir.c_str(), 0555);
+             }
+         }},
+        {"full disk",
+         [](const std::string&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{8, 8};
+             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(3);
+         }},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        TempDir dir;
+        const std::string path = dir.file("config");
+        WriteText(path, kSimpleFile);
+        chmod(path.c_str(), 0644);
+        EXPECT_EXIT(
+            {
+                failure.prepare(dir.path());
+                ZConfig config(path.c_str(), true);
+                const bool wrote = config.writeEntry("SCREEN", "LightUpKey", 27);
+                const bool added = config.writeEntry("FPS", "LightTime", 9);
+                const bool consistent = config.readNumEntry("SCREEN", "LightUpKey", 0) == 13 &&
+                                        !config.hasEntry("FPS", "LightTime");
+                std::exit(!wrote && !added && consistent ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(ReadText(path), kSimpleFile);
+        EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
+    }
+}
+
+TEST(PlatformConfig, GarbageFilesReadSafelyAndKeepTheirBytesOnWrite) {
+    std::string binary(64 * 1024, '\0');
+    std::minstd_rand random(12345);
+    for (char& c : binary) c = static_cast<char>(random() & 0xFF);
+    const struct {
+        const char* name;
+        std::string text;
+        int expected;  // SCREEN/LightUpKey with default 13
+    } cases[] = {
+        {"very long line", std::string(300000, 'x') + "\n[SCREEN]\nLightUpKey = 27\n", 27},
+        {"very long value", "[SCREEN]\nLightUpKey = " + std::string(300000, '9') + "\n", 13},
+        {"no line ends", "[SCREEN] LightUpKey = 27", 13},
+        {"carriage returns only", "[SCREEN]\rLightUpKey = 27\r", 13},
+        {"NUL bytes", WithNuls("[SCREEN]\nLight\0UpKey = 5\nLightUpKey = 2\0 7\nLightUpKey = 27\n"), 27},
+        {"malformed lines", "[\n=5\n[]\nLightUpKey = 1\n[SCREEN\n]\n[SCREEN]\nnoequals\nLightUpKey = 27\n", 27},
+        {"binary data", binary, 13},
+        {"empty file", "", 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("config");
+        WriteText(path, c.text);
+        ZConfig config(path.c_str(), true);
+        EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 13), c.expected);
+        ASSERT_TRUE(config.writeEntry("FPS", "LightTime", 9));
+        const std::string written = ReadText(path).value_or("");
+        EXPECT_EQ(written.substr(0, c.text.size()), c.text) << "the old bytes stay in place";
+        ZConfig later(path.c_str(), true);
+        EXPECT_EQ(later.readNumEntry("FPS", "LightTime", 0), 9);
+        EXPECT_EQ(later.readNumEntry("SCREEN", "LightUpKey", 13), c.expected);
+    }
+}
+
+TEST(PlatformConfig, FilesThatAreNotConfigurationFilesAreNeverOverwritten) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"huge file",
+         [](const std::string& path) {
+             WriteText(path, kSimpleFile + std::string(2 << 20, '#') + "\n");
+         }},
+        {"directory", [](const std::string& path) { mkdir(path.c_str(), 0755); }},
+        {"named pipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("config");
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        ZConfig config(path.c_str(), true);
+        EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 99), 99);
+        EXPECT_FALSE(config.writeEntry("SCREEN", "LightUpKey", 27));
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
+    }
+}
