@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "error_report.h"
+
+namespace {
+
+std::string Captured(void (*report)()) {
+    fflush(stdout);  // nothing printed earlier may land in the capture
+    testing::internal::CaptureStdout();
+    report();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// Files of this test process: in the test's work directory when the harness
+// names one, else in the system's temporary directory.
+std::string WorkPath(const char* name) {
+    const char* dir = getenv("VORLA_TEST_WORKDIR");
+    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
+    return base + "/" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(CoreErrorReportTest, LowLevelsPrintNothingAndSucceed) {
+    for (int level : {0, 1, 4, -1}) {
+        SCOPED_TRACE(level);
+        fflush(stdout);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(ErrorReport(level, "Could not load image: ", "data/missing.png"));
+        EXPECT_TRUE(ErrorReport(level, "a", "b", "c", "d", "e"));
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+}
+
+TEST(CoreErrorReportTest, LevelTwoPrintsTheErrorForm) {
+    EXPECT_EQ(Captured([] {
+                  EXPECT_TRUE(ErrorReport(
+                      2, "Could not slide screen because of different sdl surface sizes."));
+              }),
+              "\n ERROR: \n >> Could not slide screen because of different sdl surface sizes."
+              "\n\n");
+}
+
+TEST(CoreErrorReportTest, PiecesArePrintedBackToBackInEveryForm) {
+    const char* expected = "\n ERROR: \n >> 12345\n\n";
+    EXPECT_EQ(Captured([] { ErrorReport(2, "1", "2", "3", "4", "5"); }), expected);
+    EXPECT_EQ(Captured([] { ErrorReport(2, "12", "3", "45"); }), expected);
+    EXPECT_EQ(Captured([] { ErrorReport(2, "1", "234", "", "5"); }), expected);
+    EXPECT_EQ(Captured([] { ErrorReport(2, "", "12345"); }), expected);
+}
+
+TEST(CoreErrorReportTest, NullPiecePrintsAsEmpty) {
+    EXPECT_EQ(Captured([] { ErrorReport(2, "Could not load image: ", nullptr); }),
+              "\n ERROR: \n >> Could not load image: \n\n");
+}
+
+TEST(CoreErrorReportDeathTest, LevelThreePrintsTheCriticalFormAndExitsWithOne) {
+    std::string out = WorkPath("critical.out");
+    std::remove(out.c_str());
+    EXPECT_EXIT(
+        {
+            if (!freopen(out.c_str(), "w", stdout)) abort();
+            ErrorReport(3, "Failed initializing TTF.");
+            printf("returned\n");
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile(out), "\n CRITICAL ERROR: \n >> Failed initializing TTF.\n >> EXITING\n\n");
+}
+
+}  // namespace

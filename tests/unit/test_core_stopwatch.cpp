@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "fake_clock.h"
+#include "stopwatch.h"
+
+namespace {
+
+class CoreStopwatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake_clock::reset(1000); }
+};
+
+TEST_F(CoreStopwatchTest, ClearedStopwatchShowsNothing) {
+    Stopwatch watch;
+    fake_clock::advance(500);
+    EXPECT_EQ(watch.elapsed(), 0);
+    EXPECT_FALSE(watch.isStarted());
+    EXPECT_FALSE(watch.isPaused());
+}
+
+TEST_F(CoreStopwatchTest, RunningStopwatchCountsFromStart) {
+    Stopwatch watch;
+    watch.start();
+    fake_clock::advance(250);
+    EXPECT_TRUE(watch.isStarted());
+    EXPECT_EQ(watch.elapsed(), 250);
+    watch.start();  // a restart counts from zero again
+    fake_clock::advance(40);
+    EXPECT_EQ(watch.elapsed(), 40);
+}
+
+TEST_F(CoreStopwatchTest, StopShowsZeroAndNextStartBeginsAgain) {
+    Stopwatch watch;
+    watch.start();
+    fake_clock::advance(700);
+    watch.stop();
+    EXPECT_EQ(watch.elapsed(), 0);
+    EXPECT_FALSE(watch.isStarted());
+    fake_clock::advance(100);
+    watch.start();
+    fake_clock::advance(30);
+    EXPECT_EQ(watch.elapsed(), 30);
+}
+
+TEST_F(CoreStopwatchTest, PausedTimeIsNotCounted) {
+    Stopwatch watch;
+    watch.start();
+    fake_clock::advance(200);
+    watch.pause();
+    EXPECT_TRUE(watch.isPaused());
+    fake_clock::advance(300);
+    EXPECT_EQ(watch.elapsed(), 200);
+    watch.resume();
+    EXPECT_FALSE(watch.isPaused());
+    fake_clock::advance(50);
+    EXPECT_EQ(watch.elapsed(), 250);
+}
+
+TEST_F(CoreStopwatchTest, PauseAndResumeOnlyActWhereTheyApply) {
+    Stopwatch stopped;
+    stopped.pause();
+    EXPECT_FALSE(stopped.isPaused());
+    EXPECT_EQ(stopped.elapsed(), 0);
+
+    Stopwatch running;
+    running.start();
+    fake_clock::advance(80);
+    running.resume();  // not paused: nothing changes
+    fake_clock::advance(20);
+    EXPECT_EQ(running.elapsed(), 100);
+    EXPECT_FALSE(running.isPaused());
+}
+
+TEST_F(CoreStopwatchTest, ElapsedSurvivesTheTickCounterWrapping) {
+    fake_clock::reset(0xFFFFFF00u);
+    Stopwatch watch;
+    watch.start();
+    fake_clock::reset(0x100);  // the tick counter has wrapped past zero
+    EXPECT_EQ(watch.elapsed(), 0x200);
+}
+
+}  // namespace
