@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Runs one whole-program test file (a Python unittest module).
+
+    run_e2e.py --program build/vorla --shim build/.../libvorla_test_shim.so \
+               --work build/tests/e2e/work/NAME [--sanitize ON] tests/e2e/test_NAME.py
+
+Exit status: 0 when every test passed, 77 when every test was skipped (ctest
+shows the file as skipped), 1 otherwise. With VORLA_UPDATE_REFERENCES=1 the
+screenshot tests write their screenshots to tests/reference/ instead of
+comparing.
+"""
+
+import argparse
+import importlib.util
+import os
+import sys
+import unittest
+
+SKIPPED_ALL = 77
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--shim", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--sanitize", default="OFF")
+    parser.add_argument("test_file")
+    parser.add_argument("-k", dest="pattern", action="append", default=[],
+                        help="run only the tests whose names contain this text")
+    args = parser.parse_args()
+
+    os.environ.update({
+        "VORLA_E2E_PROGRAM": os.path.abspath(args.program),
+        "VORLA_E2E_SHIM": os.path.abspath(args.shim),
+        "VORLA_E2E_WORK": os.path.abspath(args.work),
+        "VORLA_E2E_SANITIZE": args.sanitize,
+    })
+    os.makedirs(args.work, exist_ok=True)
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+
+    name = os.path.splitext(os.path.basename(args.test_file))[0]
+    spec = importlib.util.spec_from_file_location(name, args.test_file)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+
+    loader = unittest.TestLoader()
+    if args.pattern:
+        loader.testNamePatterns = ["*%s*" % p for p in args.pattern]
+    suite = loader.loadTestsFromModule(module)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    if not result.wasSuccessful():
+        return 1
+    if result.testsRun > 0 and len(result.skipped) == result.testsRun:
+        return SKIPPED_ALL
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

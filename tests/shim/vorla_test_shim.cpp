@@ -1,0 +1,230 @@
+// vorla_test_shim: preloaded into the real vorla binary by the whole-program
+// tests (LD_PRELOAD). It brings the unit tests' controllable clock
+// (tests/support/fake_clock.cpp) into the program, plays a script of events
+// and screenshots, fixes the wall clock, counts frames and can make chosen
+// start-up calls fail. README.md in this directory describes the script and
+// the environment variables.
+#include "fake_clock.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ShimState {
+    time_t wallClockAtStart = 0;
+    time_t realClockAtStart = 0;
+    bool realClock = false;
+    Uint64 frames = 0;
+    std::string statsPath;
+    std::string failing;  // comma-separated names of calls made to fail
+};
+
+ShimState& shim() {
+    static ShimState& s = *new ShimState;
+    return s;
+}
+
+template <typename Function>
+Function realFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+[[noreturn]] void scriptError(const std::string& where, const std::string& what) {
+    std::fprintf(stderr, "vorla_test_shim: %s: %s\n", where.c_str(), what.c_str());
+    _exit(99);
+}
+
+bool shouldFail(const char* call) {
+    std::string list = "," + shim().failing + ",";
+    return list.find(std::string(",") + call + ",") != std::string::npos;
+}
+
+void takeShot(const std::string& file) {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen) {
+        std::fprintf(stderr, "vorla_test_shim: shot %s: no video surface\n", file.c_str());
+        return;
+    }
+    if (SDL_SaveBMP(screen, file.c_str()) != 0) {
+        std::fprintf(stderr, "vorla_test_shim: shot %s: %s\n", file.c_str(), SDL_GetError());
+    }
+}
+
+// Adds a line to the device trace, between the program's own lines, so
+// that a test can see what the program did before and after a moment.
+void appendToDeviceTrace(const std::string& text) {
+    const char* path = std::getenv("VORLA_DEVICE_TRACE");
+    if (!path || !*path) return;
+    FILE* out = std::fopen(path, "a");
+    if (!out) return;
+    std::fprintf(out, "%s\n", text.c_str());
+    std::fclose(out);
+}
+
+// Reads the integers of one script command; anything missing, extra or not a
+// number is an error of the script.
+std::vector<long> readNumbers(std::istringstream& in, size_t required, size_t optional,
+                              const std::string& where) {
+    std::vector<long> values;
+    std::string word;
+    while (in >> word) {
+        char* end = nullptr;
+        long v = std::strtol(word.c_str(), &end, 10);
+        if (word.empty() || *end != '\0') scriptError(where, "not a number: " + word);
+        values.push_back(v);
+    }
+    if (values.size() < required || values.size() > required + optional) {
+        scriptError(where, "wrong number of arguments");
+    }
+    return values;
+}
+
+void scheduleCommand(Uint32 atMs, const std::string& command, std::istringstream& in,
+                     const std::string& where) {
+    using namespace fake_clock;
+    if (command == "down" || command == "up") {
+        auto v = readNumbers(in, 2, 1, where);
+        int button = v.size() > 2 ? static_cast<int>(v[2]) : 1;
+        schedule(atMs, command == "down" ? touchDown(v[0], v[1], button) : touchUp(v[0], v[1], button));
+    } else if (command == "motion") {
+        auto v = readNumbers(in, 4, 0, where);
+        schedule(atMs, motion(v[0], v[1], v[2], v[3]));
+    } else if (command == "keydown" || command == "keyup" || command == "key") {
+        int sym = static_cast<int>(readNumbers(in, 1, 0, where)[0]);
+        if (command != "keyup") schedule(atMs, keyDown(sym));
+        if (command != "keydown") schedule(atMs, keyUp(sym));
+    } else if (command == "focus") {
+        auto v = readNumbers(in, 2, 0, where);
+        schedule(atMs, active(v[0], v[1]));
+    } else if (command == "quit") {
+        readNumbers(in, 0, 0, where);
+        schedule(atMs, quit());
+    } else if (command == "shot") {
+        std::string file, extra;
+        if (!(in >> file) || (in >> extra)) scriptError(where, "shot takes one file name");
+        scheduleAction(atMs, [file] { takeShot(file); });
+    } else if (command == "mark") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        if (text.empty()) scriptError(where, "mark takes a text");
+        scheduleAction(atMs, [text] { appendToDeviceTrace("mark " + text); });
+    } else {
+        scriptError(where, "unknown command: " + command);
+    }
+}
+
+void loadScript(const char* path) {
+    std::ifstream file(path);
+    if (!file) scriptError(path, "cannot read the script");
+    std::string line;
+    Uint32 previousMs = 0;
+    for (int number = 1; std::getline(file, line); ++number) {
+        std::string where = std::string(path) + ":" + std::to_string(number);
+        std::istringstream in(line.substr(0, line.find('#')));
+        std::string when, command;
+        if (!(in >> when)) continue;
+        long ms = -1;
+        if (!(in >> ms >> command) || ms < 0 || (when != "at" && when != "after")) {
+            scriptError(where, "expected: at|after <ms> <command> ...");
+        }
+        Uint32 atMs = when == "at" ? static_cast<Uint32>(ms) : previousMs + static_cast<Uint32>(ms);
+        scheduleCommand(atMs, command, in, where);
+        previousMs = atMs;
+    }
+}
+
+// "YYYY-MM-DD HH:MM:SS" in local time, or seconds since the epoch.
+time_t parseWallClock(const char* text) {
+    struct tm fields;
+    std::memset(&fields, 0, sizeof fields);
+    const char* rest = strptime(text, "%Y-%m-%d %H:%M:%S", &fields);
+    if (rest && *rest == '\0') {
+        fields.tm_isdst = -1;
+        return mktime(&fields);
+    }
+    char* end = nullptr;
+    long long seconds = std::strtoll(text, &end, 10);
+    if (*text == '\0' || *end != '\0') scriptError("VORLA_FAKE_TIME", std::string("bad time: ") + text);
+    return static_cast<time_t>(seconds);
+}
+
+time_t realTime() {
+    static auto real = realFunction<time_t (*)(time_t*)>("time");
+    return real ? real(nullptr) : 0;
+}
+
+void writeStats() {
+    if (shim().statsPath.empty()) return;
+    FILE* out = std::fopen(shim().statsPath.c_str(), "w");
+    if (!out) return;
+    std::fprintf(out, "frames %llu\nticks %u\nwaited %llu\n",
+                 static_cast<unsigned long long>(shim().frames), fake_clock::now(),
+                 static_cast<unsigned long long>(fake_clock::waitedMs()));
+    std::fclose(out);
+}
+
+__attribute__((constructor)) void startShim() {
+    const char* clock = std::getenv("VORLA_SHIM_CLOCK");
+    shim().realClock = clock && std::strcmp(clock, "real") == 0;
+    fake_clock::useRealTime(shim().realClock);
+    const char* wallClock = std::getenv("VORLA_FAKE_TIME");
+    shim().realClockAtStart = realTime();
+    shim().wallClockAtStart = wallClock && *wallClock ? parseWallClock(wallClock) : shim().realClockAtStart;
+    if (const char* stats = std::getenv("VORLA_SHIM_STATS")) shim().statsPath = stats;
+    if (const char* failing = std::getenv("VORLA_SHIM_FAIL")) shim().failing = failing;
+    if (const char* script = std::getenv("VORLA_SCRIPT"); script && *script) loadScript(script);
+}
+
+__attribute__((destructor)) void endShim() {
+    writeStats();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The wall clock: the chosen start plus the time passed since, on the
+// controlled clock (so that the lock screen's clock follows the scripted
+// time) or, with the real clock, in real time.
+time_t time(time_t* out) noexcept {
+    time_t passed = shim().realClock ? realTime() - shim().realClockAtStart
+                         : static_cast<time_t>(fake_clock::now() / 1000);
+    time_t now = shim().wallClockAtStart + passed;
+    if (out) *out = now;
+    return now;
+}
+
+int SDL_Flip(SDL_Surface* screen) {
+    static auto real = realFunction<int (*)(SDL_Surface*)>("SDL_Flip");
+    ++shim().frames;
+    return real ? real(screen) : -1;
+}
+
+SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+    static auto real = realFunction<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    if (shouldFail("SDL_SetVideoMode") || !real) {
+        SDL_SetError("video mode refused by vorla_test_shim");
+        return nullptr;
+    }
+    return real(width, height, bpp, flags);
+}
+
+int TTF_Init(void) {
+    static auto real = realFunction<int (*)()>("TTF_Init");
+    if (shouldFail("TTF_Init") || !real) return -1;
+    return real();
+}
+
+}  // extern "C"
