@@ -17,7 +17,7 @@ struct NumberCase {
     int value;
 };
 
-TEST(ParseNumber, ReadsTheDigitsAndSkipsEverythingElse) {
+TEST(SettingsParseNumber, ReadsTheDigitsAndSkipsEverythingElse) {
     const NumberCase cases[] = {
         {"042", 42},
         {"4a2", 42},
@@ -40,7 +40,7 @@ TEST(ParseNumber, ReadsTheDigitsAndSkipsEverythingElse) {
     EXPECT_EQ(SettingItem::parseNumber(nullptr), 0);
 }
 
-TEST(ParseNumber, OnlyTheTenDigitsAreDigits) {
+TEST(SettingsParseNumber, OnlyTheTenDigitsAreDigits) {
     for (int c = -128; c < 128; ++c) {
         const bool digit = c >= '0' && c <= '9';
         EXPECT_EQ(SettingItem::isDigit(static_cast<char>(c)), digit) << c;
@@ -52,7 +52,7 @@ struct KeyNameCase {
     const char* name;
 };
 
-TEST(KeyName, NamesThePhoneKeysAndGivesOtherCodesInDecimal) {
+TEST(SettingsKeyName, NamesThePhoneKeysAndGivesOtherCodesInDecimal) {
     const KeyNameCase cases[] = {
         {13, "OK"},
         {19, "Camera"},
@@ -101,7 +101,7 @@ TEST(KeyName, NamesThePhoneKeysAndGivesOtherCodesInDecimal) {
 }
 
 // Rows rendered with the host's font.
-class ItemTest : public ScreenTest {
+class SettingsItemTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -149,7 +149,7 @@ struct LabelCase {
     int fontSize;
 };
 
-TEST_F(ItemTest, LabelsTooWideEndInDotsAndTheStoredLabelStaysWhole) {
+TEST_F(SettingsItemTest, LabelsTooWideEndInDotsAndTheStoredLabelStaysWhole) {
     const LabelCase cases[] = {
         {"fits", "Font Size: Small", 224, 16},
         {"one cut", "Show bottom panel at startup", 200, 16},
@@ -174,7 +174,7 @@ TEST_F(ItemTest, LabelsTooWideEndInDotsAndTheStoredLabelStaysWhole) {
     }
 }
 
-TEST_F(ItemTest, TheFirstCutKeepsAllButFourCharactersThenOneMoreGoesEachTime) {
+TEST_F(SettingsItemTest, TheFirstCutKeepsAllButFourCharactersThenOneMoreGoesEachTime) {
     useFont(16);
     const std::string label = "Show bottom panel at startup";
     for (int keep : {24, 23, 20}) {
@@ -188,7 +188,7 @@ TEST_F(ItemTest, TheFirstCutKeepsAllButFourCharactersThenOneMoreGoesEachTime) {
     }
 }
 
-TEST_F(ItemTest, EachLabelCountsARowOfItsList) {
+TEST_F(SettingsItemTest, EachLabelCountsARowOfItsList) {
     useFont(16);
     list.width = 224;
     SettingItem first, second;
@@ -205,7 +205,7 @@ struct ValueCase {
     const char* shown;
 };
 
-TEST_F(ItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
+TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
     useFont(16);
     list.width = 224;
     const ValueCase cases[] = {
@@ -235,7 +235,7 @@ TEST_F(ItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
     EXPECT_EQ(flag.valueSurface->w, textWidth("NO"));
 }
 
-TEST_F(ItemTest, KeyValueZeroKeepsTheKeyButShowsZero) {
+TEST_F(SettingsItemTest, KeyValueZeroKeepsTheKeyButShowsZero) {
     useFont(16);
     list.width = 224;
     SettingItem item;
@@ -245,7 +245,7 @@ TEST_F(ItemTest, KeyValueZeroKeepsTheKeyButShowsZero) {
     EXPECT_EQ(item.valueSurface->w, textWidth("0"));
 }
 
-TEST_F(ItemTest, WithoutAFontRowsHaveNoTextAndNoHeight) {
+TEST_F(SettingsItemTest, WithoutAFontRowsHaveNoTextAndNoHeight) {
     list.width = 224;
     SettingItem item;
     item.makeNumber(&list, "Screen slide speed", 25);
@@ -255,7 +255,7 @@ TEST_F(ItemTest, WithoutAFontRowsHaveNoTextAndNoHeight) {
     EXPECT_EQ(item.number, 25);
 }
 
-TEST_F(ItemTest, TappingAYesNoRowFlipsItWithAPulse) {
+TEST_F(SettingsItemTest, TappingAYesNoRowFlipsItWithAPulse) {
     useFont(16);
     list.width = 224;
     list.height = 100;
@@ -271,7 +271,7 @@ TEST_F(ItemTest, TappingAYesNoRowFlipsItWithAPulse) {
     }
 }
 
-TEST_F(ItemTest, ANumberConfirmedUnchangedComesBackAsItsDigits) {
+TEST_F(SettingsItemTest, ANumberConfirmedUnchangedComesBackAsItsDigits) {
     // The keyboard is not set up here, so the edit hands the text back as it
     // was offered.
     useFont(16);
@@ -289,15 +289,15 @@ TEST_F(ItemTest, ANumberConfirmedUnchangedComesBackAsItsDigits) {
 
 // Key capture on the "Light Up Key" row of a list built from the (empty)
 // configuration.
-class CaptureTest : public ItemTest {
+class SettingsCaptureTest : public SettingsItemTest {
 protected:
     void SetUp() override {
-        ItemTest::SetUp();
+        SettingsItemTest::SetUp();
         backdrop = ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255);
         SDL_FillRect(backdrop, nullptr, SDL_MapRGB(backdrop->format, 30, 60, 90));
     }
     void TearDown() override {
-        ItemTest::TearDown();
+        SettingsItemTest::TearDown();
         ScreenSurface.FreeSurface(backdrop);
     }
     SettingItem& keyRow() { return list.items[6]; }
@@ -316,7 +316,7 @@ struct CaptureCase {
     const char* shown;
 };
 
-TEST_F(CaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
+TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
     using namespace fake_clock;
     const CaptureCase cases[] = {
         {"OK", {keyDown(SDLK_RETURN)}, 13, "OK"},
@@ -360,7 +360,7 @@ TEST_F(CaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
     }
 }
 
-TEST_F(CaptureTest, ThePromptDarkensThePageAndTheCaptureRestoresIt) {
+TEST_F(SettingsCaptureTest, ThePromptDarkensThePageAndTheCaptureRestoresIt) {
     using namespace fake_clock;
     useFont(16);
     list.width = 224;
@@ -381,9 +381,9 @@ TEST_F(CaptureTest, ThePromptDarkensThePageAndTheCaptureRestoresIt) {
     ScreenSurface.FreeSurface(before);
 }
 
-using CaptureDeathTest = CaptureTest;
+using SettingsCaptureDeathTest = SettingsCaptureTest;
 
-TEST_F(CaptureDeathTest, QuitOrLosingFocusDuringTheCaptureEndsTheProgramWithoutSaving) {
+TEST_F(SettingsCaptureDeathTest, QuitOrLosingFocusDuringTheCaptureEndsTheProgramWithoutSaving) {
     using namespace fake_clock;
     const SDL_Event endings[] = {quit(), active(0, SDL_APPINPUTFOCUS)};
     for (const SDL_Event& ending : endings) {

@@ -14,7 +14,7 @@ namespace {
 const std::vector<int> kTenRows(10, 40);
 constexpr int kHeight = 200;
 
-class ListTest : public ScreenTest {
+class SettingsListTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -33,7 +33,7 @@ protected:
     SDL_Surface* backdrop = nullptr;
 };
 
-TEST_F(ListTest, ContentHeightIsRowsPlusGaps) {
+TEST_F(SettingsListTest, ContentHeightIsRowsPlusGaps) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     EXPECT_EQ(list.contentHeight, 10 * 40 + 9 * 6);
@@ -47,7 +47,7 @@ struct DragCase {
     int expected;  // INT_MAX stands for the lower hard limit T - H + 35
 };
 
-TEST_F(ListTest, DragsFollowTheFingerAndStopAtTheHardLimits) {
+TEST_F(SettingsListTest, DragsFollowTheFingerAndStopAtTheHardLimits) {
     const DragCase cases[] = {
         {"down a little", 100, {10, 5}, 85},
         {"up a little", 100, {-10, -5}, 115},
@@ -69,7 +69,7 @@ TEST_F(ListTest, DragsFollowTheFingerAndStopAtTheHardLimits) {
     }
 }
 
-TEST_F(ListTest, MotionBeyondAHardLimitMovesNothingAndRecordsNothing) {
+TEST_F(SettingsListTest, MotionBeyondAHardLimitMovesNothingAndRecordsNothing) {
     for (int direction : {1, -1}) {
         SCOPED_TRACE(direction);
         SettingsList list;
@@ -87,7 +87,7 @@ TEST_F(ListTest, MotionBeyondAHardLimitMovesNothingAndRecordsNothing) {
     }
 }
 
-TEST_F(ListTest, ContentShorterThanTheListNeverScrollsNorFlows) {
+TEST_F(SettingsListTest, ContentShorterThanTheListNeverScrollsNorFlows) {
     // 2 * 60 + 6 = 126 < 200: drags move nothing; 126 <= 190: a flow stops.
     SettingsList list;
     layOut(list, backdrop, {60, 60}, kHeight);
@@ -101,7 +101,7 @@ TEST_F(ListTest, ContentShorterThanTheListNeverScrollsNorFlows) {
     forgetRows(list);
 }
 
-TEST_F(ListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwelveFrames) {
+TEST_F(SettingsListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwelveFrames) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     list.scrollPos = 250;
@@ -134,7 +134,7 @@ struct FlowCase {
     std::vector<int> expected;  // scroll position after each frame
 };
 
-TEST_F(ListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
+TEST_F(SettingsListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
     // Rest range 0..264, hard limits -25..289.
     const FlowCase cases[] = {
         {"fling into the top", 20, {0, 0, 0}, {10, 12, 14}, {-20, -15, -10, -5, 0, 0}},
@@ -160,7 +160,7 @@ TEST_F(ListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
     }
 }
 
-TEST_F(ListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
+TEST_F(SettingsListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     list.scrollPos = -25;
@@ -181,7 +181,7 @@ TEST_F(ListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     forgetRows(list);
 }
 
-TEST_F(ListTest, AtMostThreeMotionsMakeATapAndTheFourthADrag) {
+TEST_F(SettingsListTest, AtMostThreeMotionsMakeATapAndTheFourthADrag) {
     // Row 2 spans y 55 + 92 .. 55 + 132 on the screen at scroll position 0.
     const int releaseY = kInnerTop + 2 * 46 + 10;
     for (int motions = 0; motions <= 5; ++motions) {
@@ -207,7 +207,7 @@ struct TapCase {
     int row;  // -1: no row
 };
 
-TEST_F(ListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
+TEST_F(SettingsListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
     // Rows of 40 with gaps of 6: row i starts at content position 46 * i; the
     // inner area starts at y 55 and the view is 200 pixels of content.
     const TapCase cases[] = {
@@ -231,7 +231,7 @@ TEST_F(ListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
     }
 }
 
-TEST_F(ListTest, ATapVibratesOnceAndAReleaseWithoutPressDoesNothing) {
+TEST_F(SettingsListTest, ATapVibratesOnceAndAReleaseWithoutPressDoesNothing) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     list.touchUp(kInnerTop + 10);
@@ -250,7 +250,7 @@ struct RectCase {
     bool inside;
 };
 
-TEST_F(ListTest, ContainsIncludesAllFourEdges) {
+TEST_F(SettingsListTest, ContainsIncludesAllFourEdges) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     const RectCase cases[] = {
@@ -264,19 +264,19 @@ TEST_F(ListTest, ContainsIncludesAllFourEdges) {
 }
 
 // Lists built from the configuration with init.
-class ConfiguredListTest : public ListTest {
+class SettingsConfiguredListTest : public SettingsListTest {
 protected:
     void SetUp() override {
-        ListTest::SetUp();
+        SettingsListTest::SetUp();
         clearConfiguration();
     }
     void TearDown() override {
         clearConfiguration();
-        ListTest::TearDown();
+        SettingsListTest::TearDown();
     }
 };
 
-TEST_F(ConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefaults) {
+TEST_F(SettingsConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefaults) {
     Write(keys::EnableFade, false);
     Write(keys::LightTime, 12);
     Write(keys::LightUpKey, 32);
@@ -304,7 +304,7 @@ TEST_F(ConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefaults) {
     EXPECT_EQ(list.items[9].number, 47);
 }
 
-TEST_F(ConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
+TEST_F(SettingsConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
     {
         SettingsList list;
         list.init(backdrop, 8, 27, 224, 252);
@@ -337,13 +337,13 @@ TEST_F(ConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
     EXPECT_EQ(Read(keys::FontBig), 2147483647);
 }
 
-TEST_F(ConfiguredListTest, AListThatWasNeverSetUpWritesNothing) {
+TEST_F(SettingsConfiguredListTest, AListThatWasNeverSetUpWritesNothing) {
     { SettingsList list; }
     config.reload();
     EXPECT_EQ(config.readEntry("SCREEN", "LightUpKey", QString("absent")), QString("absent"));
 }
 
-TEST_F(ConfiguredListTest, WithoutItsFontTheListHasFlatRowsAndStillWorks) {
+TEST_F(SettingsConfiguredListTest, WithoutItsFontTheListHasFlatRowsAndStillWorks) {
     config.writeEntry("FONT", "Path", QString("/nonexistent/font.ttf"));
     SettingsList list;
     list.init(backdrop, 8, 27, 224, 252);
