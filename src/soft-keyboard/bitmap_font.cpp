@@ -63,7 +63,7 @@ BitmapFont* MakeBitmapFont(SDL_Surface* image) {
     RecordMarkerRuns(font);
     Uint32 transparent = GetPixel(image, 0, image->h - 1);
     SDL_UnlockSurface(image);
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY, transparent);
+    SetTransparentColour(image, transparent);
     return font;
 }
 
@@ -120,6 +120,20 @@ void BitmapDrawText(SDL_Surface* target, const BitmapFont* font, int x, int y, c
         DrawGlyph(target, font, glyph, x, y);
         x += GlyphWidth(font, glyph);
     }
+}
+
+void SetTransparentColour(SDL_Surface* image, Uint32 key) {
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
+    const Uint32 alpha = image->format->Amask;
+    if (alpha == 0 || image->format->BytesPerPixel != 4) return;
+    SDL_LockSurface(image);
+    for (int y = 0; y < image->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch);
+        for (int x = 0; x < image->w; ++x) {
+            if ((row[x] & ~alpha) == (key & ~alpha)) row[x] &= ~alpha;
+        }
+    }
+    SDL_UnlockSurface(image);
 }
 
 Uint32 GetPixel(SDL_Surface* Surface, int X, int Y) {

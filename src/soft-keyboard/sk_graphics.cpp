@@ -84,7 +84,7 @@ SDL_Surface* LoadImage(const char* name) {
         printf("\n SK::LoadImage() >> WARNING: Could not optimize the image: %s\n", path.c_str());
         return nullptr;
     }
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
+    SetTransparentColour(image, SDL_MapRGB(image->format, 255, 0, 255));
     return image;
 }
 

@@ -34,6 +34,9 @@ int BitmapTextHeight(const BitmapFont* font);
 void BitmapDrawText(SDL_Surface* target, const BitmapFont* font, int x, int y, const char* text);
 // Raw pixel value at (X, Y); the caller locks the surface and stays inside it.
 Uint32 GetPixel(SDL_Surface* Surface, int X, int Y);
+// Sets key as image's colour key and makes the pixels of that colour fully
+// transparent: SDL ignores a colour key on an image with an alpha channel.
+void SetTransparentColour(SDL_Surface* image, Uint32 key);
 
 // ---- Key table ---------------------------------------------------------------
 struct KeyRecord {
