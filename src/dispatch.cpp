@@ -1,8 +1,146 @@
-#include "app.h"
+// Event dispatch of the lock screen: in the dark state only the light-up key
+// wakes the display; in the lit state touches drive the three widgets.
+#include <cstdlib>
 
-void LockScreenApp::dispatchEvents() {}
-void LockScreenApp::onFocusEvent(const SDL_ActiveEvent&) {}
-void LockScreenApp::onKeyUp(int) {}
-void LockScreenApp::onMotion(int, int, int, int) {}
-void LockScreenApp::onTouchDown(int, int) {}
-void LockScreenApp::onTouchUp(int, int) {}
+#include "app.h"
+#include "clock_widget.h"
+#include "config_keys.h"
+#include "device.h"
+#include "info_panel.h"
+#include "screen_surface.h"
+#include "settings_screen.h"
+#include "unlock_slider.h"
+
+namespace {
+// Pause before waiting again when waiting for an event fails, so that a
+// failing event queue does not spin the processor.
+constexpr Uint32 kFailedWaitPauseMs = 100;
+constexpr int kVibrationMs = 50;
+}  // namespace
+
+void LockScreenApp::dispatchEvents() {
+    if (lit == 0) {
+        // Dark: wait until the light-up key, a focus change or SDL_QUIT.
+        for (;;) {
+            if (SDL_WaitEvent(&event) == 0) {
+                SDL_Delay(kFailedWaitPauseMs);
+                continue;
+            }
+            switch (event.type) {
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == Read(keys::LightUpKey)) {
+                    userActivity = true;
+                    return;
+                }
+                ezx.setKeyLight(false);
+                ezx.setScreen(false);
+                break;
+            case SDL_ACTIVEEVENT:
+                onFocusEvent(event.active);
+                return;
+            case SDL_QUIT:
+                quit();
+            default:
+                break;
+            }
+        }
+    }
+
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_ACTIVEEVENT:
+            onFocusEvent(event.active);
+            break;
+        case SDL_KEYUP:
+            onKeyUp(event.key.keysym.sym);
+            break;
+        case SDL_MOUSEMOTION:
+            onMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            onTouchDown(event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            onTouchUp(event.button.x, event.button.y);
+            break;
+        case SDL_QUIT:
+            running = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void LockScreenApp::onFocusEvent(const SDL_ActiveEvent& active) {
+    if (active.gain != 0 || active.state != SDL_APPINPUTFOCUS) return;
+    // The program is losing the phone: leave the display as the phone
+    // expects it, including its own LCD sleep time, which may be 0 here.
+    ezx.setScreen(true);
+    ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
+    ezx.setBrightness(ezx.normalBrightness);
+    exit(1);
+}
+
+void LockScreenApp::onKeyUp(int sym) {
+    if (sym == Read(keys::LightUpKey)) userActivity = true;
+}
+
+void LockScreenApp::onMotion(int, int, int dx, int dy) {
+    lastMotionDx = dx;
+    lastMotionDy = dy;
+    // Every drag in progress follows the same motion.
+    if (clockWidget.dragging) clockWidget.MoveBy(dx, dy);
+    if (unlockSlider.panelDragging) unlockSlider.MoveBy(dx, dy);
+    if (unlockSlider.arrowDragging) unlockSlider.ArrowMoveBy(dx);
+    if (infoPanel.dragging) infoPanel.MoveBy(dx, dy);
+    userActivity = true;
+}
+
+void LockScreenApp::onTouchDown(int x, int y) {
+    if (clockWidget.HitTest(x, y)) clockWidget.dragging = true;
+
+    if (unlockSlider.ArrowHitTest(x, y)) {
+        unlockSlider.arrowReturning = false;
+        unlockSlider.arrowDragging = true;
+        ezx.vibrate(kVibrationMs);
+    } else if (unlockSlider.HitTest(x, y)) {
+        unlockSlider.panelDragging = true;
+    }
+
+    if (infoPanel.ButtonHitTest(x, y)) {
+        infoPanel.buttonPressed = true;
+        infoPanel.DrawButton(ScreenSurface.screen, true);
+        ScreenSurface.Flip(ScreenSurface.screen);
+    } else if (infoPanel.HitTest(x, y)) {
+        infoPanel.dragging = true;
+    }
+    userActivity = true;
+}
+
+void LockScreenApp::onTouchUp(int, int) {
+    clockWidget.dragging = false;
+    // A released panel settles in the direction of the last motion.
+    if (infoPanel.dragging) {
+        infoPanel.dragging = false;
+        infoPanel.ShowHide(lastMotionDy);
+    }
+    if (unlockSlider.panelDragging) {
+        unlockSlider.panelDragging = false;
+        unlockSlider.ShowHide(lastMotionDy);
+    }
+    if (unlockSlider.arrowDragging) {
+        unlockSlider.arrowReturning = true;
+        unlockSlider.arrowDragging = false;
+    }
+    if (infoPanel.buttonPressed) {
+        infoPanel.buttonPressed = false;
+        infoPanel.DrawButton(ScreenSurface.screen, false);
+        ScreenSurface.Flip(ScreenSurface.screen);
+        ezx.vibrate(kVibrationMs);
+        // Runs the settings page until the user leaves it; its destruction
+        // puts the lock screen back.
+        SettingsScreen screen(wallpaper);
+    }
+    userActivity = true;
+}

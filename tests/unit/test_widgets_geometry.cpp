@@ -1,0 +1,356 @@
+// Positions, limits and pushes of the clock, the info panel and the unlock
+// slider, their glides, the arrow and its return, hit tests and the repair
+// of the screen under a moved widget.
+#include <vector>
+
+#include "test_widgets_support.h"
+
+namespace {
+
+using namespace widgets_test;
+
+class WidgetGeometry : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        if (HasFatalFailure()) return;
+        CreateFixtureWidgets();
+    }
+    // Places the widgets without drawing, as a test's starting point.
+    static void Place(int panelY, int sliderY, int clockX, int clockY) {
+        infoPanel.y = panelY;
+        unlockSlider.y = sliderY;
+        clockWidget.x = clockX;
+        clockWidget.y = clockY;
+    }
+};
+
+TEST_F(WidgetGeometry, CreationPlacesPanelsHiddenAndTheClockWhereAsked) {
+    EXPECT_EQ(infoPanel.x, 0);
+    EXPECT_EQ(infoPanel.y, 24 - kInfoH);
+    EXPECT_EQ(unlockSlider.x, 0);
+    EXPECT_EQ(unlockSlider.y, 320 - 15);
+    EXPECT_EQ(unlockSlider.arrowX, 20);
+    EXPECT_EQ(unlockSlider.arrowY, 17);
+    EXPECT_EQ(clockWidget.x, 20);
+    EXPECT_EQ(clockWidget.y, 120);
+    // Drawn: the panel's strip at the top, its hidden rows not at all.
+    EXPECT_TRUE(ShowsColor(5, 5, kInfoColor));
+    EXPECT_TRUE(ShowsColor(5, 30, kWallpaperColor));
+    EXPECT_TRUE(ShowsColor(25, 125, kClockColor));
+    EXPECT_TRUE(ShowsColor(5, 310, kSliderColor));
+    EXPECT_TRUE(ShowsColor(5, 300, kWallpaperColor));
+}
+
+TEST_F(WidgetGeometry, CreationCentresNarrowPanelsAndKeepsAnOffLimitsClockWhereStored) {
+    ResetWidget(unlockSlider);
+    ResetWidget(clockWidget);
+    ResetWidget(infoPanel);
+    WriteTheme({{"wdg_clock/bg.png", kClockW, kClockH, kClockColor},
+                {"wdg_info/bg.png", 101, kInfoH, kInfoColor},
+                {"wdg_unlock/bg.png", 151, kSliderH, kSliderColor}});
+    CreateWidgets(-30, 5);
+    EXPECT_EQ(infoPanel.x, 69);
+    EXPECT_EQ(unlockSlider.x, 44);
+    EXPECT_EQ(clockWidget.x, -30);
+    EXPECT_EQ(clockWidget.y, 5);
+    clockWidget.MoveBy(0, 0);  // the first move puts it within its limits
+    EXPECT_EQ(clockWidget.x, 0);
+    EXPECT_EQ(clockWidget.y, 24);
+}
+
+struct ClockMoveCase {
+    const char* what;
+    int panelY, sliderY, clockX, clockY, dx, dy;
+    int wantClockX, wantClockY, wantPanelY, wantSliderY;
+};
+
+TEST_F(WidgetGeometry, ClockMovesWithinItsLimitsAndAgainstThePanels) {
+    const int hiddenPanel = -36, hiddenSlider = 305, shownSlider = 270;
+    const ClockMoveCase cases[] = {
+        {"free move", hiddenPanel, hiddenSlider, 20, 120, 10, 20, 30, 140, hiddenPanel,
+         hiddenSlider},
+        {"right edge", hiddenPanel, hiddenSlider, 20, 120, 100, 0, 40, 120, hiddenPanel,
+         hiddenSlider},
+        {"left edge", hiddenPanel, hiddenSlider, 20, 120, -50, 0, 0, 120, hiddenPanel,
+         hiddenSlider},
+        {"pushes a shown panel up", 0, hiddenSlider, 20, 60, 0, -10, 20, 50, -10, hiddenSlider},
+        {"stops at the hidden panel's strip", hiddenPanel, hiddenSlider, 20, 30, 0, -10, 20, 24,
+         hiddenPanel, hiddenSlider},
+        {"only sideways at the strip", hiddenPanel, hiddenSlider, 20, 24, -5, -5, 15, 24,
+         hiddenPanel, hiddenSlider},
+        {"stops below a shown panel", 0, hiddenSlider, 20, 100, 0, -50, 20, 60, 0, hiddenSlider},
+        {"held while the panel overlaps it", 0, hiddenSlider, 20, 40, 5, 0, 20, 40, 0,
+         hiddenSlider},
+        {"pushes a shown slider down", hiddenPanel, shownSlider, 20, 190, 0, 10, 20, 200,
+         hiddenPanel, 280},
+        {"stops above a shown slider", hiddenPanel, shownSlider, 20, 100, 0, 100, 20, 190,
+         hiddenPanel, shownSlider},
+        {"stops at the hidden slider's strip", hiddenPanel, hiddenSlider, 20, 200, 0, 50, 20,
+         225, hiddenPanel, hiddenSlider},
+        {"held while the slider overlaps it, sideways too", hiddenPanel, shownSlider, 20, 200, 5,
+         -5, 20, 200, hiddenPanel, shownSlider},
+        {"free to leave the slider's overlap", hiddenPanel, shownSlider, 20, 200, 0, -20, 20, 180,
+         hiddenPanel, shownSlider},
+    };
+    for (const ClockMoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(c.panelY, c.sliderY, c.clockX, c.clockY);
+        clockWidget.MoveBy(c.dx, c.dy);
+        EXPECT_EQ(clockWidget.x, c.wantClockX);
+        EXPECT_EQ(clockWidget.y, c.wantClockY);
+        EXPECT_EQ(infoPanel.y, c.wantPanelY);
+        EXPECT_EQ(unlockSlider.y, c.wantSliderY);
+    }
+}
+
+struct PanelMoveCase {
+    const char* what;
+    int panelY, clockY, dx, dy;
+    int wantPanelX, wantPanelY, wantClockY;
+};
+
+TEST_F(WidgetGeometry, InfoPanelMovesWithinItsLimitsAndPushesTheClock) {
+    const PanelMoveCase cases[] = {
+        {"stops against the clock", -20, 50, 0, 15, 0, -10, 50},
+        {"touching, pushes the clock down", -10, 50, 0, 5, 0, -5, 55},
+        {"fully shown at most", -36, 200, 0, 100, 0, 0, 200},
+        {"hidden at least", 0, 200, 0, -100, 0, -36, 200},
+        {"a full-width panel stays at the left edge", -36, 200, 10, 0, 0, -36, 200},
+        {"goes on over a clock it already overlaps", -36, 20, 0, 5, 0, -31, 20},
+    };
+    for (const PanelMoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(c.panelY, 305, 20, c.clockY);
+        infoPanel.MoveBy(c.dx, c.dy);
+        EXPECT_EQ(infoPanel.x, c.wantPanelX);
+        EXPECT_EQ(infoPanel.y, c.wantPanelY);
+        EXPECT_EQ(clockWidget.y, c.wantClockY);
+    }
+}
+
+TEST_F(WidgetGeometry, SliderMovesWithinItsLimitsAndPushesTheClock) {
+    const PanelMoveCase cases[] = {
+        {"touching, raises the clock with it", 300, 220, 0, -5, 0, 295, 215},
+        {"stops against the clock from below", 305, 200, 0, -40, 0, 280, 200},
+        {"fully shown at most", 305, 20, 0, -100, 0, 270, 20},
+        {"hidden at least", 270, 20, 0, 100, 0, 305, 20},
+        {"fully shown, does not push further", 270, 190, 0, -5, 0, 270, 190},
+        {"goes on under a clock it already overlaps", 275, 200, 0, -3, 0, 272, 200},
+    };
+    for (const PanelMoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(-36, c.panelY, 20, c.clockY);
+        unlockSlider.MoveBy(c.dx, c.dy);
+        EXPECT_EQ(unlockSlider.x, c.wantPanelX);
+        EXPECT_EQ(unlockSlider.y, c.wantPanelY);
+        EXPECT_EQ(clockWidget.y, c.wantClockY);
+    }
+}
+
+struct GlideCase {
+    const char* what;
+    bool infoPanelGlides;  // else the slider
+    int startY, direction, clockY;
+    int wantY, wantClockY;
+};
+
+TEST_F(WidgetGeometry, ShowHideGlidesToTheEndPosition) {
+    const GlideCase cases[] = {
+        {"panel shows", true, -36, 1, 120, 0, 120},
+        {"panel hides", true, 0, -1, 120, -36, 120},
+        {"panel stays with 0", true, -20, 0, 120, -20, 120},
+        {"panel shows and pushes the clock ahead", true, -36, 1, 50, 0, 60},
+        {"slider shows", false, 305, -1, 120, 270, 120},
+        {"slider hides", false, 270, 1, 120, 305, 120},
+        {"slider stays with 0", false, 290, 0, 120, 290, 120},
+        {"slider shows and raises the clock ahead", false, 305, -1, 200, 270, 190},
+    };
+    for (const GlideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.infoPanelGlides) {
+            Place(c.startY, 305, 20, c.clockY);
+            infoPanel.ShowHide(c.direction);
+            EXPECT_EQ(infoPanel.y, c.wantY);
+        } else {
+            Place(-36, c.startY, 20, c.clockY);
+            unlockSlider.ShowHide(c.direction);
+            EXPECT_EQ(unlockSlider.y, c.wantY);
+        }
+        EXPECT_EQ(clockWidget.y, c.wantClockY);
+    }
+}
+
+TEST_F(WidgetGeometry, ShowHideEndsForAnyStripHeight) {
+    struct Case {
+        int minVisible;
+        int wantPanelShown, wantPanelHidden, wantSliderShown, wantSliderHidden;
+    };
+    // A strip taller than the panel leaves nothing to glide: the panel
+    // rests where its limits put it.
+    const Case cases[] = {
+        {0, 0, -60, 270, 320},
+        {100, 40, 40, 220, 220},
+        {-10, 0, -70, 270, 330},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minVisible);
+        Write(keys::InfoMinVisible, c.minVisible);
+        Write(keys::UnlockMinVisible, c.minVisible);
+        Place(-36, 305, 20, 100);  // the clock out of the way of both glides
+        infoPanel.ShowHide(1);
+        EXPECT_EQ(infoPanel.y, c.wantPanelShown);
+        infoPanel.ShowHide(-1);
+        EXPECT_EQ(infoPanel.y, c.wantPanelHidden);
+        unlockSlider.ShowHide(-1);
+        EXPECT_EQ(unlockSlider.y, c.wantSliderShown);
+        unlockSlider.ShowHide(1);
+        EXPECT_EQ(unlockSlider.y, c.wantSliderHidden);
+    }
+}
+
+TEST_F(WidgetGeometry, HitTestsIncludeAllFourEdges) {
+    Place(0, 270, 20, 120);
+    struct Case {
+        const char* what;
+        bool (*test)(int, int);
+        int px, py;
+        bool want;
+    };
+    auto clock = [](int px, int py) { return clockWidget.HitTest(px, py); };
+    auto panel = [](int px, int py) { return infoPanel.HitTest(px, py); };
+    auto button = [](int px, int py) { return infoPanel.ButtonHitTest(px, py); };
+    auto slider = [](int px, int py) { return unlockSlider.HitTest(px, py); };
+    auto arrow = [](int px, int py) { return unlockSlider.ArrowHitTest(px, py); };
+    const Case cases[] = {
+        {"clock top left", clock, 20, 120, true},
+        {"clock bottom right", clock, 220, 200, true},
+        {"left of the clock", clock, 19, 150, false},
+        {"right of the clock", clock, 221, 150, false},
+        {"above the clock", clock, 100, 119, false},
+        {"below the clock", clock, 100, 201, false},
+        {"panel bottom edge", panel, 100, 60, true},
+        {"below the panel", panel, 100, 61, false},
+        {"button top left", button, 90, 2, true},
+        {"button bottom right", button, 150, 22, true},
+        {"right of the button", button, 151, 10, false},
+        {"below the button", button, 100, 23, false},
+        {"slider top edge", slider, 0, 270, true},
+        {"above the slider", slider, 0, 269, false},
+        {"arrow top left", arrow, 20, 287, true},
+        {"arrow bottom right", arrow, 60, 317, true},
+        {"right of the arrow", arrow, 61, 300, false},
+        {"above the arrow", arrow, 40, 286, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.test(c.px, c.py), c.want);
+    }
+}
+
+TEST_F(WidgetGeometry, MovesRepairTheWallpaperAndDrawAtTheNewPlace) {
+    clockWidget.MoveBy(30, 90);  // from (20, 120) to (50, 210)
+    EXPECT_TRUE(ShowsColor(25, 125, kWallpaperColor));
+    EXPECT_TRUE(ShowsColor(55, 215, kClockColor));
+    EXPECT_TRUE(ShowsColor(55, 289, kClockColor));
+
+    infoPanel.ShowHide(1);
+    EXPECT_TRUE(ShowsColor(5, 50, kInfoColor));
+    infoPanel.ShowHide(-1);
+    EXPECT_TRUE(ShowsColor(5, 50, kWallpaperColor));
+    EXPECT_TRUE(ShowsColor(5, 20, kInfoColor));
+
+    unlockSlider.ShowHide(-1);
+    EXPECT_TRUE(ShowsColor(5, 275, kSliderColor));
+    EXPECT_TRUE(ShowsColor(25, 290, kArrowColor));
+    unlockSlider.ShowHide(1);
+    EXPECT_TRUE(ShowsColor(5, 275, kWallpaperColor));
+    EXPECT_TRUE(ShowsColor(25, 290, kWallpaperColor));
+}
+
+class ArrowTest : public WidgetGeometry {
+protected:
+    void SetUp() override {
+        WidgetGeometry::SetUp();
+        if (HasFatalFailure()) return;
+        unlockSlider.ShowHide(-1);  // the arrow on the screen
+        app.running = true;
+    }
+};
+
+TEST_F(ArrowTest, ArrowStaysOnItsTrackAndUnlocksOnlyBeyondItsEnd) {
+    struct Case {
+        int startX, dx, wantX;
+        bool unlocked;
+    };
+    const Case cases[] = {
+        {100, 80, 180, false}, {100, 81, 180, true},  {100, 300, 180, true},
+        {100, -80, 20, false}, {100, -81, 20, false}, {20, 160, 180, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.startX << " by " << c.dx);
+        app.running = true;
+        unlockSlider.ArrowMoveTo(c.startX);
+        unlockSlider.ArrowMoveBy(c.dx);
+        EXPECT_EQ(unlockSlider.arrowX, c.wantX);
+        EXPECT_EQ(app.running, !c.unlocked);
+    }
+}
+
+TEST_F(ArrowTest, ArrowLimitsFollowTheConfiguration) {
+    Write(keys::ArrowX, 30);
+    Write(keys::ArrowXMax, 150);
+    unlockSlider.ArrowMoveTo(0);
+    EXPECT_EQ(unlockSlider.arrowX, 30);
+    unlockSlider.ArrowMoveTo(110);
+    EXPECT_TRUE(app.running);
+    unlockSlider.ArrowMoveTo(111);
+    EXPECT_EQ(unlockSlider.arrowX, 110);
+    EXPECT_FALSE(app.running);
+}
+
+TEST_F(ArrowTest, ArrowMoveRepairsItsOldPlaceAndDrawsTheNewOne) {
+    unlockSlider.ArrowMoveTo(100);
+    // Old place (20..60, 287..317): the panel again; new place: the arrow.
+    EXPECT_TRUE(ShowsColor(30, 300, kSliderColor));
+    EXPECT_TRUE(ShowsColor(110, 300, kArrowColor));
+    EXPECT_TRUE(ShowsColor(139, 316, kArrowColor));
+    EXPECT_TRUE(ShowsColor(140, 300, kSliderColor));
+}
+
+TEST_F(ArrowTest, ArrowBelowTheScreenStillMoves) {
+    unlockSlider.ShowHide(1);  // arrow top at 305 + 17, below the screen
+    unlockSlider.ArrowMoveTo(100);
+    EXPECT_EQ(unlockSlider.arrowX, 100);
+    EXPECT_TRUE(ShowsColor(110, 310, kSliderColor));
+}
+
+TEST_F(ArrowTest, ReturnGlideStepsBackToRestThenStops) {
+    struct Case {
+        int speed;
+        std::vector<int> positions;
+    };
+    const std::vector<int> bySteps8{92, 84, 76, 68, 60, 52, 44, 36, 28, 20, 20};
+    const Case cases[] = {
+        {8, bySteps8},
+        {30, {70, 40, 20, 20}},
+        {0, bySteps8},   // no speed would never bring it back: the default
+        {-5, bySteps8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        Write(keys::ArrowRetSpeed, c.speed);
+        unlockSlider.ArrowMoveTo(100);
+        unlockSlider.arrowReturning = true;
+        std::vector<int> positions;
+        while (unlockSlider.arrowReturning && positions.size() < 50) {
+            unlockSlider.ReturnStep();
+            positions.push_back(unlockSlider.arrowX);
+        }
+        EXPECT_EQ(positions, c.positions);
+        EXPECT_FALSE(unlockSlider.arrowReturning);
+        EXPECT_TRUE(app.running);
+    }
+}
+
+}  // namespace
