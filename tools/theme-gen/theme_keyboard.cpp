@@ -98,13 +98,13 @@ Image8 CharacterKeyboard() {
     return Keyed(Canvas(theme::kScreenWidth, kKeyboardHeight), [](int) { return Rgba{}; });
 }
 
-// Dims the screen behind the keyboard: a fine mesh of dark pixels with
-// transparent holes, so that the screen still shows through.
+// Dims the screen behind the keyboard: a fine mesh of dark pixels with one
+// transparent hole in every 2x2 block, so that the screen still shows through.
 Image8 Overlay() {
     Canvas c(theme::kScreenWidth, theme::kScreenHeight);
     for (int y = 0; y < theme::kScreenHeight; ++y)
         for (int x = 0; x < theme::kScreenWidth; ++x)
-            if ((x + y) % 2 == 0) c.Set(x, y, Rgb255(4, 6, 12));
+            if (x % 2 == 0 || y % 2 == 0) c.Set(x, y, Rgb255(4, 6, 12));
     return Keyed(c, [](int) { return Rgba{}; });
 }
 
