@@ -66,7 +66,10 @@ def fade_in_trace():
 
 
 class Script:
-    """A VORLA_SCRIPT for the shim: timed events, screenshots and marks."""
+    """A VORLA_SCRIPT for the shim: timed events, screenshots and marks.
+    WORKDIR in a file name stands for the run's own work directory."""
+
+    WORKDIR = "@WORKDIR@"
 
     def __init__(self):
         self.lines = []
@@ -251,7 +254,7 @@ def program_env(workdir, config=None, script=None, shim=True, real_clock=False,
     if script is not None:
         path = os.path.join(workdir, "script")
         with open(path, "w") as f:
-            f.write(script.text())
+            f.write(script.text().replace(Script.WORKDIR, workdir))
         env["VORLA_SCRIPT"] = path
     if SANITIZE:
         env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
@@ -350,14 +353,16 @@ def reference_path(name):
     return os.path.join(REFERENCE_DIR, "e2e_%s.png" % name)
 
 
-def check_screenshot(test, actual_path, name, channel_tolerance=8, max_differing=40):
+def check_screenshot(test, actual_path, name, channel_tolerance=8, max_differing=40,
+                     source=False):
     """Compares a screenshot with tests/reference/e2e_<name>.png: at most
     max_differing pixels may differ by more than channel_tolerance in a
-    channel. With VORLA_UPDATE_REFERENCES=1 the screenshot becomes the
-    reference instead."""
+    channel. Each reference has one source test; with
+    VORLA_UPDATE_REFERENCES=1 its screenshot becomes the reference instead,
+    while the other tests using that reference still compare."""
     actual = images.load(actual_path)
     reference = reference_path(name)
-    if UPDATE_REFERENCES:
+    if UPDATE_REFERENCES and source:
         os.makedirs(REFERENCE_DIR, exist_ok=True)
         images.save_png(actual, reference)
         print("updated %s" % reference)
