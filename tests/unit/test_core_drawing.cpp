@@ -1,0 +1,570 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config_keys.h"
+#include "globals.h"
+#include "screen_surface.h"
+
+// The display as the drawing layer sees it: SDL_Flip can be made to fail,
+// and every rectangle pushed with SDL_UpdateRect is recorded.
+namespace {
+bool failFlips = false;
+std::vector<SDL_Rect> updatedRects;
+// Called with the surface at every flip, before it is shown.
+std::function<void(SDL_Surface*)> onFlip;
+}  // namespace
+
+extern "C" int SDL_Flip(SDL_Surface* screen) {
+    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    if (onFlip) onFlip(screen);
+    if (failFlips) return -1;
+    return real(screen);
+}
+
+extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    static auto real = reinterpret_cast<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>(
+        dlsym(RTLD_NEXT, "SDL_UpdateRect"));
+    updatedRects.push_back(DrawingLayer::MakeRect(x, y, static_cast<int>(w), static_cast<int>(h)));
+    real(screen, x, y, w, h);
+}
+
+namespace {
+
+std::string WorkPath(const char* name) {
+    const char* dir = getenv("VORLA_TEST_WORKDIR");
+    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
+    return base + "/" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string CapturedStdout(void (*action)()) {
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// A pixel value that names its own place in a picture, so that a copy shows
+// where each pixel came from; 0 (black) never names a place.
+Uint32 Mark(int picture, int x, int y) {
+    return (static_cast<Uint32>(picture) << 20) | (static_cast<Uint32>(y) << 10) |
+           static_cast<Uint32>(x);
+}
+
+Uint32 PixelAt(SDL_Surface* surface, int x, int y) {
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+void SetPixel(SDL_Surface* surface, int x, int y, Uint32 value) {
+    Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    reinterpret_cast<Uint32*>(row)[x] = value;
+}
+
+// A plain 32-bit picture in the screen's format whose pixels carry Mark().
+SDL_Surface* MarkedPicture(int picture, int w, int h) {
+    const SDL_PixelFormat* f = ScreenSurface.screen->format;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) SetPixel(s, x, y, Mark(picture, x, y));
+    }
+    return s;
+}
+
+// Where the top-left pixel of picture `picture` landed in `target`, found
+// from the first of its pixels there; false when none landed.
+bool FindOrigin(SDL_Surface* target, int picture, int& x, int& y) {
+    for (int py = 0; py < target->h; ++py) {
+        for (int px = 0; px < target->w; ++px) {
+            Uint32 v = PixelAt(target, px, py);
+            if (v != 0 && static_cast<int>(v >> 20) == picture) {
+                x = px - static_cast<int>(v & 0x3FF);
+                y = py - static_cast<int>((v >> 10) & 0x3FF);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class CoreDrawingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_HWSURFACE);
+        ASSERT_NE(ScreenSurface.screen, nullptr);
+        ASSERT_EQ(TTF_Init(), 0);
+    }
+    static void TearDownTestSuite() {
+        TTF_Quit();
+        SDL_Quit();
+        ScreenSurface.screen = nullptr;
+    }
+    void SetUp() override {
+        std::remove(config.filePath().c_str());
+        config.reload();
+        failFlips = false;
+        onFlip = nullptr;
+        updatedRects.clear();
+        ScreenSurface.ClearSurface(ScreenSurface.screen);
+    }
+    void TearDown() override {
+        onFlip = nullptr;
+        for (SDL_Surface* s : owned) SDL_FreeSurface(s);
+        std::remove(config.filePath().c_str());
+        config.reload();
+    }
+    SDL_Surface* Own(SDL_Surface* s) {
+        owned.push_back(s);
+        return s;
+    }
+    std::vector<SDL_Surface*> owned;
+};
+
+TEST_F(CoreDrawingTest, CreateSurfaceGivesThirtyTwoBitSurfaces) {
+    SDL_Surface* opaque = Own(ScreenSurface.CreateSurface(240, 320, 255));
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->w, 240);
+    EXPECT_EQ(opaque->h, 320);
+    EXPECT_EQ(opaque->format->BitsPerPixel, 32);
+
+    // An invisible surface is reported but still made.
+    EXPECT_EQ(CapturedStdout([] {
+                  SDL_Surface* invisible = ScreenSurface.CreateSurface(12, 7, 0);
+                  EXPECT_NE(invisible, nullptr);
+                  if (invisible) {
+                      EXPECT_EQ(invisible->w, 12);
+                      EXPECT_EQ(invisible->format->BitsPerPixel, 32);
+                  }
+                  ScreenSurface.FreeSurface(invisible);
+              }),
+              "");
+}
+
+TEST_F(CoreDrawingTest, PositionedBlitsPlaceTheWholeSource) {
+    using Blitter = int (*)(SDL_Surface*, SDL_Surface*, SDL_Rect*);
+    struct Case {
+        const char* name;
+        int w, h;
+        Blitter blit;
+        int x, y;
+    } cases[] = {
+        {"Centered", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCentered(s, d, r); },
+         114, 156},
+        {"Centered wider than the screen", 251, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCentered(s, d, r); },
+         -5, 156},
+        {"CenteredX", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCenteredX(30, s, d, r); },
+         114, 30},
+        {"CenteredY", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCenteredY(-3, s, d, r); },
+         -3, 156},
+        {"Left", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitLeft(40, s, d, r); },
+         0, 40},
+        {"Right", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitRight(40, s, d, r); },
+         229, 40},
+        {"Top", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitTop(50, s, d, r); },
+         50, 0},
+        {"TopLeft", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitTopLeft(s, d, r); },
+         0, 0},
+        {"TopRight", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitTopRight(s, d, r); },
+         229, 0},
+        {"Bottom", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitBottom(60, s, d, r); },
+         60, 313},
+        {"BottomLeft", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitBottomLeft(s, d, r); },
+         0, 313},
+        {"BottomRight", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitBottomRight(s, d, r); },
+         229, 313},
+        {"Blit at a negative place", 11, 7,
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.Blit(-4, -2, s, d, r); },
+         -4, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* source = Own(MarkedPicture(1, c.w, c.h));
+        ScreenSurface.ClearSurface(ScreenSurface.screen);
+        EXPECT_EQ(c.blit(source, ScreenSurface.screen, nullptr), 0);
+        int x = 0, y = 0;
+        ASSERT_TRUE(FindOrigin(ScreenSurface.screen, 1, x, y));
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
+TEST_F(CoreDrawingTest, SourceRectangleDoesNotChangeThePlacement) {
+    // The place comes from the whole source's size; the rectangle only picks
+    // the part that is drawn there.
+    SDL_Surface* source = Own(MarkedPicture(1, 20, 10));
+    SDL_Rect part = DrawingLayer::MakeRect(5, 2, 4, 3);
+    EXPECT_EQ(ScreenSurface.BlitBottomRight(source, ScreenSurface.screen, &part), 0);
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 220, 310), Mark(1, 5, 2));
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 223, 312), Mark(1, 8, 4));
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 224, 312), 0u);
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 220, 313), 0u);
+}
+
+TEST_F(CoreDrawingTest, EmptySourceRectangleDrawsNothing) {
+    SDL_Surface* source = Own(MarkedPicture(1, 20, 10));
+    for (SDL_Rect part : {DrawingLayer::MakeRect(0, 0, 0, 10), DrawingLayer::MakeRect(0, 0, 20, 0)}) {
+        ScreenSurface.Blit(3, 3, source, ScreenSurface.screen, &part);
+        int x = 0, y = 0;
+        EXPECT_FALSE(FindOrigin(ScreenSurface.screen, 1, x, y));
+    }
+}
+
+TEST_F(CoreDrawingTest, MissingSurfacesDrawNothingAndDoNotCrash) {
+    SDL_Surface* source = Own(MarkedPicture(1, 20, 10));
+    SDL_Surface* screen = ScreenSurface.screen;
+    EXPECT_NE(ScreenSurface.Blit(0, 0, nullptr, screen), 0);
+    EXPECT_NE(ScreenSurface.Blit(0, 0, source, nullptr), 0);
+    EXPECT_NE(ScreenSurface.BlitTopLeft(nullptr, screen), 0);
+    EXPECT_NE(ScreenSurface.BlitCentered(nullptr, screen), 0);
+    EXPECT_NE(ScreenSurface.BlitCentered(source, nullptr), 0);
+    EXPECT_NE(ScreenSurface.BlitCenteredX(4, nullptr, screen), 0);
+    EXPECT_NE(ScreenSurface.BlitBottomRight(source, nullptr), 0);
+    EXPECT_NE(ScreenSurface.ClearSurface(nullptr), 0);
+    EXPECT_EQ(ScreenSurface.DuplicateSurface(nullptr), nullptr);
+    EXPECT_TRUE(ScreenSurface.UpdateRect(nullptr, 0, 0, 10, 10));
+    ScreenSurface.FreeSurface(nullptr);
+    ScreenSurface.CloseFont(nullptr);
+    EXPECT_EQ(ScreenSurface.FontLineSkip(nullptr), 0);
+    int x = 0, y = 0;
+    EXPECT_FALSE(FindOrigin(screen, 1, x, y));
+}
+
+TEST_F(CoreDrawingTest, DuplicateCopiesPaddedRowsRowByRow) {
+    // Rows of 5 pixels stored 9 pixels apart.
+    constexpr int w = 5, h = 4, pitchPixels = 9;
+    std::vector<Uint32> pixels(pitchPixels * h, 0xDEADBEEF);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) pixels[y * pitchPixels + x] = Mark(2, x, y);
+    }
+    SDL_Surface* padded = Own(SDL_CreateRGBSurfaceFrom(pixels.data(), w, h, 32, pitchPixels * 4,
+                                                        0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+    SDL_Surface* copy = Own(ScreenSurface.DuplicateSurface(padded));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->w, w);
+    EXPECT_EQ(copy->h, h);
+    EXPECT_EQ(copy->format->BitsPerPixel, 32);
+    EXPECT_EQ(copy->format->Rmask, 0xFF0000u);
+    EXPECT_EQ(copy->format->Amask, 0xFF000000u);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) EXPECT_EQ(PixelAt(copy, x, y), Mark(2, x, y)) << x << "," << y;
+    }
+    // And the other way round: a copy of the padded screen-sized picture.
+    SDL_Surface* screenCopy = Own(ScreenSurface.DuplicateSurface(ScreenSurface.screen));
+    ASSERT_NE(screenCopy, nullptr);
+    EXPECT_EQ(screenCopy->w, kScreenWidth);
+    EXPECT_EQ(screenCopy->h, kScreenHeight);
+}
+
+TEST_F(CoreDrawingTest, FlipReportsAFailingDisplay) {
+    EXPECT_TRUE(ScreenSurface.Flip(ScreenSurface.screen));
+    failFlips = true;
+    EXPECT_EQ(CapturedStdout([] { EXPECT_FALSE(ScreenSurface.Flip(ScreenSurface.screen)); }),
+              "\n ERROR: \n >> SDL_Flip function failed.\n\n");
+    failFlips = false;
+    EXPECT_EQ(CapturedStdout([] { EXPECT_FALSE(ScreenSurface.Flip(nullptr)); }),
+              "\n ERROR: \n >> SDL_Flip function failed.\n\n");
+}
+
+TEST_F(CoreDrawingTest, ScreenRectanglesAreClippedAndEmptyOnesSkipped) {
+    struct Case {
+        int x, y, w, h;
+        bool pushed;
+        int cx, cy, cw, ch;
+    } cases[] = {
+        {10, 20, 30, 40, true, 10, 20, 30, 40},
+        {-10, -5, 50, 50, true, 0, 0, 40, 45},
+        {230, 310, 20, 20, true, 230, 310, 10, 10},
+        {-20, -20, 400, 400, true, 0, 0, 240, 320},
+        {240, 0, 10, 10, false, 0, 0, 0, 0},
+        {0, 320, 10, 10, false, 0, 0, 0, 0},
+        {-30, 0, 30, 10, false, 0, 0, 0, 0},
+        {5, 5, 0, 10, false, 0, 0, 0, 0},
+        {5, 5, 10, -3, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        updatedRects.clear();
+        UpdateScreenRect(c.x, c.y, c.w, c.h);
+        if (!c.pushed) {
+            EXPECT_TRUE(updatedRects.empty());
+            continue;
+        }
+        ASSERT_EQ(updatedRects.size(), 1u);
+        EXPECT_EQ(updatedRects[0].x, c.cx);
+        EXPECT_EQ(updatedRects[0].y, c.cy);
+        EXPECT_EQ(updatedRects[0].w, c.cw);
+        EXPECT_EQ(updatedRects[0].h, c.ch);
+    }
+}
+
+TEST_F(CoreDrawingTest, ImagesLoadInDisplayFormatWithAlpha) {
+    std::string path = WorkPath("picture.png");
+    SDL_Surface* picture = Own(MarkedPicture(1, 17, 9));
+    ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);  // the loader goes by content
+    SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 17);
+    EXPECT_EQ(loaded->h, 9);
+    EXPECT_EQ(loaded->format->BitsPerPixel, 32);
+    EXPECT_NE(loaded->format->Amask, 0u);
+}
+
+TEST_F(CoreDrawingTest, MissingImagesGiveNullQuietly) {
+    EXPECT_EQ(CapturedStdout([] {
+                  EXPECT_EQ(ScreenSurface.LoadImageFile("/nonexistent/wallpaper.png"), nullptr);
+                  EXPECT_EQ(ScreenSurface.LoadImageFile(""), nullptr);
+                  EXPECT_EQ(ScreenSurface.LoadImageFile(nullptr), nullptr);
+                  EXPECT_EQ(LoadThemeImage("no_such_dir/bg.png"), nullptr);
+                  EXPECT_EQ(LoadThemeImage(std::string(300, 'n').c_str()), nullptr);
+              }),
+              "");
+}
+
+TEST_F(CoreDrawingTest, ThemeImagesComeFromTheDataDirectory) {
+    char* previous = getcwd(nullptr, 0);
+    std::string dir = WorkPath("theme");
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/data/wdg_test'").c_str()), 0);
+    SDL_Surface* picture = Own(MarkedPicture(1, 3, 2));
+    ASSERT_EQ(SDL_SaveBMP(picture, (dir + "/data/wdg_test/bg.png").c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    SDL_Surface* loaded = Own(LoadThemeImage("wdg_test/bg.png"));
+    ASSERT_EQ(chdir(previous), 0);
+    free(previous);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 3);
+    EXPECT_EQ(loaded->h, 2);
+}
+
+TEST_F(CoreDrawingTest, TinyAndLargeWallpapersDrawWithoutHarm) {
+    for (int size : {1, 1500}) {
+        SCOPED_TRACE(size);
+        std::string path = WorkPath("wallpaper.png");
+        SDL_Surface* picture = MarkedPicture(1, size, size);
+        ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);
+        SDL_FreeSurface(picture);
+        SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
+        ASSERT_NE(loaded, nullptr);
+        SDL_Rect whole = DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
+        ScreenSurface.ClearSurface(ScreenSurface.screen);
+        EXPECT_EQ(ScreenSurface.BlitTopLeft(loaded, ScreenSurface.screen, &whole), 0);
+        // Only the part that fits was drawn: the screen's far corner is black
+        // for the tiny one and filled for the large one.
+        EXPECT_EQ(PixelAt(ScreenSurface.screen, 239, 319) != 0, size > 1);
+        EXPECT_NE(PixelAt(ScreenSurface.screen, 0, 0), 0u);
+        std::remove(path.c_str());
+    }
+}
+
+TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
+    TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(ScreenSurface.FontLineSkip(font), 0);
+    SDL_Surface* text = Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255));
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->w, 0);
+    EXPECT_EQ(text->format->BitsPerPixel, 32);
+    EXPECT_EQ(CapturedStdout([] {
+                  EXPECT_EQ(ScreenSurface.LoadFont("/nonexistent/font.ttf", 16), nullptr);
+                  EXPECT_EQ(ScreenSurface.LoadFont(platform::kDefaultFontPath, 0), nullptr);
+                  EXPECT_EQ(ScreenSurface.LoadFont(platform::kDefaultFontPath, -12), nullptr);
+                  EXPECT_EQ(ScreenSurface.RenderText(nullptr, "x", 1, 2, 3), nullptr);
+              }),
+              "");
+    EXPECT_EQ(ScreenSurface.RenderText(font, nullptr, 1, 2, 3), nullptr);
+    EXPECT_EQ(ScreenSurface.RenderText(font, "", 1, 2, 3), nullptr);
+    ScreenSurface.CloseFont(font);
+}
+
+TEST_F(CoreDrawingTest, TextTooWideForASurfaceIsRefused) {
+    TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 400);
+    ASSERT_NE(font, nullptr);
+    std::string line(80, 'W');
+    EXPECT_EQ(ScreenSurface.RenderText(font, line.c_str(), 255, 255, 255), nullptr);
+    ScreenSurface.CloseFont(font);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kOld = 1;
+constexpr int kNew = 2;
+
+// What the screen shows at (x, y) in the frame of a slide at offset a.
+Uint32 SlidePixel(int direction, int a, int x, int y) {
+    const int w = kScreenWidth, h = kScreenHeight;
+    switch (direction) {
+    case SlideFromRight:
+        return x < w - a ? Mark(kOld, x + a, y) : Mark(kNew, x - (w - a), y);
+    case SlideFromLeft:
+        return x < a ? Mark(kNew, w - a + x, y) : Mark(kOld, x - a, y);
+    case SlideFromBottom:
+        return y < h - a ? Mark(kOld, x, y + a) : Mark(kNew, x, y - (h - a));
+    default:
+        return y < a ? Mark(kNew, x, h - a + y) : Mark(kOld, x, y - a);
+    }
+}
+
+// One shown frame, sampled along the middle row and the middle column.
+struct Frame {
+    std::vector<Uint32> row;
+    std::vector<Uint32> column;
+};
+
+Frame Sample(SDL_Surface* s) {
+    Frame f;
+    for (int x = 0; x < s->w; ++x) f.row.push_back(PixelAt(s, x, s->h / 2));
+    for (int y = 0; y < s->h; ++y) f.column.push_back(PixelAt(s, s->w / 2, y));
+    return f;
+}
+
+Frame ExpectedFrame(int direction, int a) {
+    Frame f;
+    for (int x = 0; x < kScreenWidth; ++x)
+        f.row.push_back(SlidePixel(direction, a, x, kScreenHeight / 2));
+    for (int y = 0; y < kScreenHeight; ++y)
+        f.column.push_back(SlidePixel(direction, a, kScreenWidth / 2, y));
+    return f;
+}
+
+bool SameFrame(const Frame& a, const Frame& b) {
+    return a.row == b.row && a.column == b.column;
+}
+
+class CoreSlideTest : public CoreDrawingTest {
+protected:
+    void SetUp() override {
+        CoreDrawingTest::SetUp();
+        SDL_Surface* old = MarkedPicture(kOld, kScreenWidth, kScreenHeight);
+        SDL_BlitSurface(old, nullptr, ScreenSurface.screen, nullptr);
+        SDL_FreeSurface(old);
+        incoming = Own(MarkedPicture(kNew, kScreenWidth, kScreenHeight));
+        frames.clear();
+        onFlip = [this](SDL_Surface* s) { frames.push_back(Sample(s)); };
+    }
+
+    // Slides and checks every frame: the intermediate ones at offsets
+    // step, 2 x step, ... up to the limit, then the incoming picture whole.
+    void ExpectSlide(int direction, int step, int intermediateFrames) {
+        frames.clear();
+        ScreenSurface.SlideScreen(direction, incoming, ScreenSurface.screen);
+        ASSERT_EQ(static_cast<int>(frames.size()), intermediateFrames + 1);
+        for (int i = 0; i < intermediateFrames; ++i) {
+            EXPECT_TRUE(SameFrame(frames[i], ExpectedFrame(direction, (i + 1) * step)))
+                << "frame at offset " << (i + 1) * step;
+        }
+        ExpectScreenShowsIncoming();
+    }
+
+    void ExpectScreenShowsIncoming() {
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                if (PixelAt(ScreenSurface.screen, x, y) != Mark(kNew, x, y)) {
+                    ADD_FAILURE() << "screen differs from the incoming picture at " << x << "," << y;
+                    return;
+                }
+            }
+        }
+    }
+
+    SDL_Surface* incoming = nullptr;
+    std::vector<Frame> frames;
+};
+
+TEST_F(CoreSlideTest, DefaultStepInEveryDirection) {
+    struct Case {
+        int direction;
+        int frames;
+    } cases[] = {
+        {SlideFromRight, 9}, {SlideFromLeft, 9}, {SlideFromBottom, 12}, {SlideFromTop, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        SDL_Surface* old = MarkedPicture(kOld, kScreenWidth, kScreenHeight);
+        SDL_BlitSurface(old, nullptr, ScreenSurface.screen, nullptr);
+        SDL_FreeSurface(old);
+        ExpectSlide(c.direction, 25, c.frames);
+    }
+}
+
+TEST_F(CoreSlideTest, StepSizesDecideTheFrames) {
+    struct Case {
+        int stored;      // SETTINGS / SlideSpeed
+        int step;        // the step used
+        int direction;
+        int frames;
+    } cases[] = {
+        {24, 24, SlideFromRight, 10},  // the last one at 240, all incoming
+        {1, 1, SlideFromLeft, 240},
+        {1, 1, SlideFromTop, 320},
+        {300, 300, SlideFromRight, 0},
+        {300, 300, SlideFromBottom, 1},
+        {0, 25, SlideFromRight, 9},    // unusable steps fall back to the default
+        {-7, 25, SlideFromBottom, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "speed " << c.stored << " direction " << c.direction);
+        Write(keys::SlideSpeed, c.stored);
+        SDL_Surface* old = MarkedPicture(kOld, kScreenWidth, kScreenHeight);
+        SDL_BlitSurface(old, nullptr, ScreenSurface.screen, nullptr);
+        SDL_FreeSurface(old);
+        ExpectSlide(c.direction, c.step, c.frames);
+    }
+}
+
+TEST_F(CoreSlideTest, UnknownDirectionShowsOnlyTheFinalFrame) {
+    for (int direction : {0, 5, -1}) {
+        SCOPED_TRACE(direction);
+        ExpectSlide(direction, 25, 0);
+    }
+}
+
+TEST_F(CoreSlideTest, DifferentSizesAreRefusedWithoutDrawing) {
+    SDL_Surface* shorter = Own(MarkedPicture(kNew, kScreenWidth, 300));
+    static SDL_Surface* refused = nullptr;
+    refused = shorter;
+    Frame before = Sample(ScreenSurface.screen);
+    std::string out = CapturedStdout([] {
+        ScreenSurface.SlideScreen(SlideFromRight, refused, ScreenSurface.screen);
+        ScreenSurface.SlideScreen(SlideFromRight, nullptr, ScreenSurface.screen);
+    });
+    const std::string report =
+        "\n ERROR: \n >> Could not slide screen because of different sdl surface sizes.\n\n";
+    EXPECT_EQ(out, report + report);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_TRUE(SameFrame(Sample(ScreenSurface.screen), before));
+}
+
+TEST_F(CoreSlideTest, FailingFlipsDoNotStopTheSlide) {
+    failFlips = true;
+    static SDL_Surface* picture = nullptr;
+    picture = incoming;
+    std::string out = CapturedStdout(
+        [] { ScreenSurface.SlideScreen(SlideFromRight, picture, ScreenSurface.screen); });
+    EXPECT_EQ(frames.size(), 10u);
+    EXPECT_NE(out.find("SDL_Flip function failed."), std::string::npos);
+    ExpectScreenShowsIncoming();
+}
+
+}  // namespace
