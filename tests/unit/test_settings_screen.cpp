@@ -1,0 +1,304 @@
+// The settings page as the lock screen opens it: composing, the frame loop
+// with its cap, the close button, SDL_QUIT and focus loss, saving on close,
+// hiding the info panel, and a page without its theme or font.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "app.h"
+#include "device.h"
+#include "info_panel.h"
+#include "settings_screen.h"
+#include "test_settings_support.h"
+
+using namespace settings_test;
+using namespace fake_clock;
+
+namespace {
+
+// Where the shipped theme puts the close button: its image's size, centred
+// at y 278.
+struct ButtonPlace {
+    int x, y, w, h;
+    int centreX() const { return x + w / 2; }
+    int centreY() const { return y + h / 2; }
+};
+
+ButtonPlace shippedButton() {
+    SDL_Surface* image = LoadThemeImage("settings/but.png");
+    ButtonPlace place{(kScreenWidth - DrawingLayer::Width(image)) / 2, 278,
+                      DrawingLayer::Width(image), DrawingLayer::Height(image)};
+    ScreenSurface.FreeSurface(image);
+    return place;
+}
+
+class ScreenPageTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        clearConfiguration();
+        wallpaper = ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255);
+        SDL_FillRect(wallpaper, nullptr, SDL_MapRGB(wallpaper->format, 20, 80, 40));
+        app.running = true;
+        button = shippedButton();
+        ASSERT_GT(button.w, 0) << "the theme's close button is missing";
+    }
+    void TearDown() override {
+        ScreenSurface.FreeSurface(wallpaper);
+        clearConfiguration();
+        ScreenTest::TearDown();
+    }
+    void tap(Uint32 at, int x, int y) {
+        schedule(at, touchDown(x, y));
+        schedule(at + 40, touchUp(x, y));
+    }
+    // A quit long after the visit should have ended: if it is the quit that
+    // closes the page, the application's running flag shows it.
+    void guardWithQuit() { schedule(60000, quit()); }
+
+    SDL_Surface* wallpaper = nullptr;
+    ButtonPlace button{};
+};
+
+bool allTenKeysWritten() {
+    config.reload();
+    const char* const written[][2] = {
+        {"WDG_INFO", "StartupVisible"}, {"WDG_UNLOCK", "StartupVisible"}, {"SCREEN", "EnableFade"},
+        {"SCREEN", "LCDOffSeconds"},    {"FPS", "LightTime"},              {"SETTINGS", "SlideSpeed"},
+        {"SCREEN", "LightUpKey"},       {"FONT", "Small"},                 {"FONT", "Normal"},
+        {"FONT", "Big"},
+    };
+    const QString absent("absent");
+    for (const auto& key : written) {
+        if (config.readEntry(key[0], key[1], absent) == absent) return false;
+    }
+    return true;
+}
+
+TEST_F(ScreenPageTest, ClosingAtOnceWritesAllTenSettings) {
+    tap(100, button.centreX(), button.centreY());
+    guardWithQuit();
+    {
+        SettingsScreen screen(wallpaper);
+        EXPECT_FALSE(screen.running);
+        EXPECT_TRUE(app.running) << "the page was not closed by its button";
+        EXPECT_EQ(host::simulatedDevice().lastVibrationMs, 50);
+        ASSERT_FALSE(allTenKeysWritten()) << "written before the page was closed";
+    }
+    EXPECT_TRUE(allTenKeysWritten());
+    EXPECT_EQ(Read(keys::LightUpKey), 13);
+    EXPECT_TRUE(Read(keys::EnableFade));
+}
+
+TEST_F(ScreenPageTest, ThePageShowsTheDisplayAtItsNormalSettings) {
+    ezx.brightness = 60;
+    ezx.normalLcdSleepTime = 45;
+    ezx.setScreen(false);
+    schedule(100, quit());
+    SettingsScreen screen(wallpaper);
+    EXPECT_TRUE(host::simulatedDevice().screenOn);
+    EXPECT_EQ(host::simulatedDevice().brightness, 60);
+    EXPECT_EQ(host::simulatedDevice().lcdSleepSeconds, 45);
+}
+
+TEST_F(ScreenPageTest, AfterOpeningTheScreenShowsTheComposedPage) {
+    schedule(100, quit());
+    SettingsScreen screen(wallpaper);
+    // The list's and the button's areas aside, the screen shows the page.
+    SDL_Surface* shown = ScreenSurface.screen;
+    ASSERT_NE(screen.page, nullptr);
+    const int bpp = shown->format->BytesPerPixel;
+    for (int y : {0, 8, 15, 29, 30, 31, 275, 300, 319}) {
+        if (y >= screen.list.y && y <= screen.list.y + screen.list.height) continue;
+        for (int x : {0, 5, 120, 239}) {
+            if (button.x <= x && x < button.x + button.w && y >= 278 && y < 278 + button.h) {
+                continue;
+            }
+            const Uint32 onScreen = *reinterpret_cast<Uint32*>(
+                static_cast<Uint8*>(shown->pixels) + y * shown->pitch + x * bpp);
+            const Uint32 onPage = *reinterpret_cast<Uint32*>(
+                static_cast<Uint8*>(screen.page->pixels) + y * screen.page->pitch + x * bpp);
+            EXPECT_EQ(onScreen, onPage) << x << "," << y;
+        }
+    }
+    // The list sits under the upper divider and ends at y 279.
+    SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
+    EXPECT_EQ(screen.list.y, DrawingLayer::Height(divider) + 25);
+    EXPECT_EQ(screen.list.y + screen.list.height, 279);
+    ScreenSurface.FreeSurface(divider);
+    EXPECT_GT(screen.list.contentHeight, 0);
+}
+
+TEST_F(ScreenPageTest, AButtonPressClosesThePageWhereverTheFingerIsLifted) {
+    const int releases[][2] = {{120, 150}, {0, 0}, {239, 319}, {button.centreX(), 290}};
+    for (const auto& release : releases) {
+        SCOPED_TRACE(::testing::Message() << release[0] << "," << release[1]);
+        app.running = true;
+        fake_clock::reset();
+        schedule(100, touchDown(button.centreX(), button.centreY()));
+        for (int i = 1; i <= 5; ++i) schedule(100 + 10 * i, motion(120, 200, 0, -3));
+        schedule(200, touchUp(release[0], release[1]));
+        guardWithQuit();
+        SettingsScreen screen(wallpaper);
+        EXPECT_TRUE(app.running) << "closed by the quit instead";
+        EXPECT_FALSE(screen.list.tracking);
+    }
+}
+
+struct PressCase {
+    int x, y;
+    bool toList;
+    bool pressesButton;
+};
+
+TEST_F(ScreenPageTest, PressesInsideTheListNeverPressTheButton) {
+    const PressCase cases[] = {
+        {button.centreX(), 278, true, false},
+        {button.centreX(), 279, true, false},
+        {button.centreX(), 280, false, true},
+        {button.x, 278 + button.h, false, true},
+        {button.x + button.w, 300, false, true},
+        {button.x - 1, 300, false, false},
+        {button.x + button.w + 1, 300, false, false},
+        {button.centreX(), 278 + button.h + 1, false, false},
+        {4, 100, false, false},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        fake_clock::reset();
+        schedule(100, touchDown(c.x, c.y));
+        schedule(200, quit());
+        SettingsScreen screen(wallpaper);
+        EXPECT_EQ(screen.list.tracking, c.toList);
+        EXPECT_EQ(screen.buttonPressed, c.pressesButton);
+        EXPECT_FALSE(app.running);
+    }
+}
+
+TEST_F(ScreenPageTest, QuitClosesThePageAndEndsTheMainLoop) {
+    schedule(100, quit());
+    {
+        SettingsScreen screen(wallpaper);
+        EXPECT_FALSE(screen.running);
+        EXPECT_FALSE(app.running);
+    }
+    EXPECT_TRUE(allTenKeysWritten());
+}
+
+struct FrameCapCase {
+    const char* limit;  // FPS / LimitFPS as written in the file, null: absent
+    const char* maxFps;  // FPS / ScreenMaxFPS, null: absent
+    Uint64 waitedMs;     // the one pass before the quit
+};
+
+TEST_F(ScreenPageTest, EachPassIsCappedAtTheConfiguredFrameRate) {
+    const FrameCapCase cases[] = {
+        {nullptr, nullptr, 1000 / 55},
+        {"true", "10", 100},
+        {"true", "1000", 1},
+        {"true", "0", 1000 / 55},
+        {"true", "-4", 1000 / 55},
+        {"false", "10", 0},
+    };
+    for (const FrameCapCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.limit ? c.limit : "-") << " "
+                                          << (c.maxFps ? c.maxFps : "-"));
+        clearConfiguration();
+        if (c.limit) config.writeEntry("FPS", "LimitFPS", QString(c.limit));
+        if (c.maxFps) config.writeEntry("FPS", "ScreenMaxFPS", QString(c.maxFps));
+        SDL_Event ending = quit();
+        SDL_PushEvent(&ending);  // handled in the first pass
+        const Uint64 before = waitedMs();
+        SettingsScreen screen(wallpaper);
+        EXPECT_EQ(waitedMs() - before, c.waitedMs);
+    }
+}
+
+TEST_F(ScreenPageTest, TheInfoPanelIsHiddenUnlessItWasToShowBeforeTheVisit) {
+    infoPanel.Create(wallpaper);
+    const int hiddenY = Read(keys::InfoMinVisible) - infoPanel.Height();
+    ASSERT_LT(hiddenY, 0);
+    // The first row, "Show top panel at startup", is switched on in both visits.
+    for (bool visibleBefore : {false, true}) {
+        SCOPED_TRACE(visibleBefore);
+        clearConfiguration();
+        Write(keys::InfoStartupVisible, visibleBefore);
+        infoPanel.ShowHide(1);
+        ASSERT_EQ(infoPanel.y, 0);
+        fake_clock::reset();
+        SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
+        const int firstRowY = DrawingLayer::Height(divider) + 25 + 5 + 3;
+        ScreenSurface.FreeSurface(divider);
+        tap(100, 120, firstRowY);
+        tap(300, button.centreX(), button.centreY());
+        guardWithQuit();
+        { SettingsScreen screen(wallpaper); }
+        EXPECT_EQ(infoPanel.y, visibleBefore ? 0 : hiddenY);
+        EXPECT_EQ(Read(keys::InfoStartupVisible), !visibleBefore);
+    }
+    infoPanel.ShowHide(-1);
+    infoPanel.wallpaper = nullptr;  // this test's wallpaper goes with it
+}
+
+using ScreenPageDeathTest = ScreenPageTest;
+
+TEST_F(ScreenPageDeathTest, LosingTheFocusEndsTheProgramWithoutSavingTheVisit) {
+    EXPECT_EXIT(
+        {
+            SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
+            tap(100, 120, DrawingLayer::Height(divider) + 25 + 5 + 3);
+            schedule(300, active(0, SDL_APPINPUTFOCUS));
+            guardWithQuit();
+            SettingsScreen screen(wallpaper);
+        },
+        ::testing::ExitedWithCode(1), "");
+    config.reload();
+    EXPECT_EQ(config.readEntry("WDG_INFO", "StartupVisible", QString("absent")), QString("absent"));
+}
+
+// A page whose theme directory and font are missing.
+class BareScreenPageTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        clearConfiguration();
+        config.writeEntry("FONT", "Path", QString("/nonexistent/font.ttf"));
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        char name[] = "/tmp/vorla-bare-page-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        bare = name;
+        ASSERT_EQ(chdir(bare.c_str()), 0);
+        app.running = true;
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(home), 0);
+        rmdir(bare.c_str());
+        clearConfiguration();
+        ScreenTest::TearDown();
+    }
+    char home[4096] = {};
+    std::string bare;
+};
+
+TEST_F(BareScreenPageTest, WithoutImagesOrFontThePageStillOpensAndClosesUnderTheList) {
+    // Without the button image the whole strip under the list closes the page.
+    schedule(100, touchDown(120, 150));  // into the list: a tap on nothing
+    for (int i = 1; i <= 6; ++i) schedule(100 + 10 * i, motion(120, 150, 0, -5));
+    schedule(200, touchUp(120, 150));
+    schedule(400, touchDown(3, 300));
+    schedule(440, touchUp(3, 300));
+    schedule(60000, quit());
+    {
+        SettingsScreen screen(nullptr);
+        EXPECT_TRUE(app.running) << "the page could not be closed";
+        EXPECT_EQ(screen.list.font, nullptr);
+        EXPECT_EQ(screen.list.y + screen.list.height, 279);
+        EXPECT_EQ(screen.list.contentHeight, 9 * 6);
+        EXPECT_EQ(screen.list.scrollPos, 0);
+    }
+    EXPECT_TRUE(allTenKeysWritten());
+}
+
+}  // namespace
