@@ -385,3 +385,97 @@ def screenshot_differs(test, a_path, b_path, channel_tolerance=8, min_differing=
     difference = images.compare(images.load(a_path), images.load(b_path), channel_tolerance)
     test.assertGreater(difference.differing, min_differing,
                        "%s and %s look the same" % (a_path, b_path))
+
+
+class VirtualDisplay:
+    """A virtual X server of its own (Xvfb picks a free display number),
+    with the pointer, keyboard and screenshots of xdotool and ImageMagick.
+    The program's window opens at the screen's origin, so screen
+    coordinates are the program's."""
+
+    TOOLS = ("Xvfb", "xdotool", "import")
+
+    @classmethod
+    def available(cls):
+        return all(shutil.which(tool) for tool in cls.TOOLS)
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "480x640x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.close()
+            raise AssertionError("Xvfb did not start")
+        self.display = ":" + number
+
+    def program_env(self):
+        return {"DISPLAY": self.display, "SDL_VIDEO_WINDOW_POS": "0,0"}
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True,
+                       env=dict(os.environ, DISPLAY=self.display), timeout=HANG_GUARD_S)
+
+    def window_shown(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "vorla"],
+                               env=dict(os.environ, DISPLAY=self.display),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return found.returncode == 0 and found.stdout.strip() != b""
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root",
+                        "-crop", "%dx%d+0+0" % (SCREEN_W, SCREEN_H), "+repage",
+                        "PNG24:" + path], check=True, timeout=HANG_GUARD_S)
+
+    def point_at(self, x, y):
+        """Brings the pointer to (x, y) before a press: the first motion in
+        the window carries the absolute position as its relative move."""
+        self.xdotool("mousemove", x, y, "sleep", 0.1)
+
+    def drag(self, x, y, moves, release=True, step_s=0.02):
+        """Presses at (x, y) and moves by each (dx, dy) of moves."""
+        self.point_at(x, y)
+        args = ["mousedown", 1]
+        for dx, dy in moves:
+            x, y = x + dx, y + dy
+            args += ["mousemove", x, y, "sleep", step_s]
+        if release:
+            args += ["mouseup", 1]
+        self.xdotool(*args)
+
+    def key(self, name):
+        """A key press and release; the pointer must be over the window."""
+        self.xdotool("key", name)
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+
+
+def wait_for_screen(test, started, display, name, guard_s=30):
+    """Takes screenshots of the window until one matches the reference
+    e2e_<name>.png (the program draws a frame soon after an input); fails
+    with the last difference when none does."""
+    path = os.path.join(started.workdir, "%s.png" % name)
+    deadline = time.monotonic() + guard_s
+    while True:
+        display.screenshot(path)
+        expected = images.load(reference_path(name))
+        actual = images.load(path)
+        difference = images.compare(actual, expected, 8)
+        if difference.differing <= 40:
+            return
+        if time.monotonic() > deadline or not started.running():
+            check_screenshot(test, path, name)
+            return
+        time.sleep(0.1)
