@@ -7,6 +7,9 @@
 //   screen on|off          FBIOBLANK on /dev/fb0
 //   keylight on|off        /dev/keylight requests
 //   vibrate <ms>           one /dev/vibrator pulse, with its length
+// Each line is written whole at once, so a killed process leaves whole lines.
+// With $VORLA_DEVICE_DIR set, the requests its nodes accept are recorded the
+// same way.
 #pragma once
 
 namespace host {

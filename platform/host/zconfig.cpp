@@ -261,8 +261,9 @@ struct ZConfig::Impl {
         return it == entries.end() ? nullptr : &lines[it->second];
     }
 
-    // The lines after setting group/key to value, in the layout described
-    // at the top of this file.
+    // Sets group/key to value in next: an existing key keeps its line up to
+    // the value, a new key follows the last key of its group, a new group
+    // goes at the end after a blank line.
     void apply(std::vector<Line>& next, bool& nextFinalNewline, const std::string& group,
                const std::string& key, const std::string& value) const {
         const auto entry = entries.find(std::make_pair(group, key));
