@@ -38,7 +38,6 @@ void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
 void InfoPanel::UpdateStatus() {
     char ip[16];
     ezx.usb_status(modeName, ip, cable, charging);
-    modeName[sizeof modeName - 1] = '\0';
 
     // A USB connection hides the charging state.
     char line[sizeof statusText];

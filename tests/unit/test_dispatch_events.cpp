@@ -1,0 +1,292 @@
+// The lock screen's event dispatch: touches driving the widgets while lit,
+// the light-up key while dark, and the ways out (SDL_QUIT, focus loss).
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "device.h"
+#include "test_widgets_support.h"
+
+namespace {
+
+using namespace widgets_test;
+
+constexpr int kOkKey = 13;
+constexpr int kSpaceKey = 32;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class DispatchTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        if (HasFatalFailure()) return;
+        CreateFixtureWidgets();
+        app.running = true;
+        host::resetSimulatedDevice();
+    }
+    static void Queue(std::initializer_list<SDL_Event> events) {
+        for (SDL_Event e : events) SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(DispatchTest, OneTouchDragsClockAndPanelTogetherAndReleaseSettlesThePanel) {
+    clockWidget.MoveTo(20, 24);  // its top on the hidden panel's bottom edge
+    Queue({fake_clock::touchDown(30, 24), fake_clock::motion(40, 29, 10, 5)});
+    app.dispatchEvents();
+    EXPECT_TRUE(clockWidget.dragging);
+    EXPECT_TRUE(infoPanel.dragging);
+    EXPECT_EQ(clockWidget.x, 30);
+    EXPECT_EQ(clockWidget.y, 29);
+    EXPECT_EQ(infoPanel.y, -31);  // its bottom on the clock's top
+    EXPECT_TRUE(app.userActivity);
+
+    app.userActivity = false;
+    Queue({fake_clock::touchUp(40, 29)});
+    app.dispatchEvents();
+    // The last motion went down: the panel shows, pushing the clock ahead.
+    EXPECT_FALSE(clockWidget.dragging);
+    EXPECT_FALSE(infoPanel.dragging);
+    EXPECT_EQ(infoPanel.y, 0);
+    EXPECT_EQ(clockWidget.y, 60);
+    EXPECT_TRUE(app.userActivity);
+}
+
+TEST_F(DispatchTest, EveryDragInProgressFollowsTheSameMotion) {
+    unlockSlider.MoveTo(0, 290);
+    clockWidget.dragging = true;
+    infoPanel.dragging = true;
+    unlockSlider.panelDragging = true;
+    unlockSlider.arrowDragging = true;
+    Queue({fake_clock::motion(0, 0, 12, -4)});
+    app.dispatchEvents();
+    EXPECT_EQ(app.lastMotionDx, 12);
+    EXPECT_EQ(app.lastMotionDy, -4);
+    EXPECT_EQ(clockWidget.x, 32);
+    EXPECT_EQ(clockWidget.y, 116);
+    EXPECT_EQ(unlockSlider.y, 286);
+    EXPECT_EQ(unlockSlider.arrowX, 32);
+    EXPECT_EQ(infoPanel.y, -36);  // already hidden as far as it goes
+}
+
+TEST_F(DispatchTest, TapSettlesAPanelByTheLastMotionSeen) {
+    struct Case {
+        int lastDy;
+        int tapX, tapY;
+        bool infoPanelTapped;
+        int wantY;
+    };
+    const Case cases[] = {
+        {7, 5, 10, true, 0},       {-7, 5, 10, true, -36},    {0, 5, 10, true, -36},
+        {-7, 5, 310, false, 270},  {7, 5, 310, false, 305},   {0, 5, 310, false, 305},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.infoPanelTapped ? "panel " : "slider ") << c.lastDy);
+        infoPanel.MoveTo(0, -36);
+        unlockSlider.MoveTo(0, 305);
+        // A motion of an earlier gesture that dragged nothing, then a tap.
+        Queue({fake_clock::motion(200, 200, 0, c.lastDy), fake_clock::touchDown(c.tapX, c.tapY),
+               fake_clock::touchUp(c.tapX, c.tapY)});
+        app.dispatchEvents();
+        EXPECT_EQ(c.infoPanelTapped ? infoPanel.y : unlockSlider.y, c.wantY);
+    }
+}
+
+TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
+    unlockSlider.ShowHide(-1);  // arrow at (20, 287), 40x30
+    Queue({fake_clock::touchDown(30, 300), fake_clock::motion(80, 300, 50, 0)});
+    app.dispatchEvents();
+    EXPECT_TRUE(unlockSlider.arrowDragging);
+    EXPECT_FALSE(unlockSlider.panelDragging);
+    EXPECT_EQ(host::simulatedDevice().vibrations, 1);
+    EXPECT_EQ(host::simulatedDevice().lastVibrationMs, 50);
+    EXPECT_EQ(unlockSlider.arrowX, 70);
+    EXPECT_EQ(unlockSlider.y, 270);
+
+    Queue({fake_clock::touchUp(80, 300)});
+    app.dispatchEvents();
+    EXPECT_TRUE(unlockSlider.arrowReturning);
+    EXPECT_FALSE(unlockSlider.arrowDragging);
+    unlockSlider.ReturnStep();
+    EXPECT_EQ(unlockSlider.arrowX, 62);
+
+    // Caught again during the glide: the glide stops, a new drag begins.
+    Queue({fake_clock::touchDown(90, 300)});
+    app.dispatchEvents();
+    EXPECT_FALSE(unlockSlider.arrowReturning);
+    EXPECT_TRUE(unlockSlider.arrowDragging);
+    EXPECT_EQ(host::simulatedDevice().vibrations, 2);
+
+    Queue({fake_clock::motion(200, 300, 118, 0)});
+    app.dispatchEvents();
+    EXPECT_TRUE(app.running);
+    Queue({fake_clock::motion(201, 300, 1, 0)});
+    app.dispatchEvents();
+    EXPECT_FALSE(app.running);
+    EXPECT_EQ(unlockSlider.arrowX, 180);
+}
+
+TEST_F(DispatchTest, SettingsButtonShowsPressedAtOnceAndOpensTheSettingsOnRelease) {
+    Write(keys::InfoStartupVisible, true);  // the panel stays shown after the visit
+    infoPanel.ShowHide(1);                 // button at (90, 2), 60x20
+    Queue({fake_clock::touchDown(100, 10)});
+    app.dispatchEvents();
+    EXPECT_TRUE(infoPanel.buttonPressed);
+    EXPECT_FALSE(infoPanel.dragging);
+    EXPECT_TRUE(ShowsColor(95, 5, kButtonPressedColor));
+    EXPECT_EQ(host::simulatedDevice().vibrations, 0);
+
+    // SDL_QUIT right after the release closes the settings page again.
+    Queue({fake_clock::touchUp(100, 10), fake_clock::quit()});
+    app.dispatchEvents();
+    EXPECT_FALSE(infoPanel.buttonPressed);
+    EXPECT_EQ(host::simulatedDevice().vibrations, 1);
+    EXPECT_FALSE(app.running);
+    // The lock screen is back, with the button released.
+    EXPECT_TRUE(ShowsColor(95, 5, kButtonColor));
+    EXPECT_TRUE(ShowsColor(25, 125, kClockColor));
+}
+
+TEST_F(DispatchTest, LitKeysCountOnlyAsTheLightUpKeyIsReleased) {
+    struct Case {
+        SDL_Event event;
+        int lightUpKey;
+        bool activity;
+    };
+    const Case cases[] = {
+        {fake_clock::keyUp(kOkKey), kOkKey, true},
+        {fake_clock::keyUp(kSpaceKey), kOkKey, false},
+        {fake_clock::keyDown(kOkKey), kOkKey, false},
+        {fake_clock::keyUp(kSpaceKey), kSpaceKey, true},
+    };
+    for (const Case& c : cases) {
+        Write(keys::LightUpKey, c.lightUpKey);
+        app.userActivity = false;
+        Queue({c.event});
+        app.dispatchEvents();
+        EXPECT_EQ(app.userActivity, c.activity);
+    }
+}
+
+TEST_F(DispatchTest, SdlQuitWhileLitEndsTheLoopWithoutExiting) {
+    Queue({fake_clock::quit()});
+    app.dispatchEvents();
+    EXPECT_FALSE(app.running);
+}
+
+TEST_F(DispatchTest, DarkOnlyTheLightUpKeyWakesOtherKeysPutTheLightsOut) {
+    struct Case {
+        int lightUpKey;
+        int otherKey;
+    };
+    for (const Case& c : {Case{kOkKey, kSpaceKey}, Case{kSpaceKey, kOkKey}}) {
+        SCOPED_TRACE(c.lightUpKey);
+        Write(keys::LightUpKey, c.lightUpKey);
+        host::resetSimulatedDevice();
+        app.lit = 0;
+        app.userActivity = false;
+        Queue({fake_clock::touchDown(30, 130), fake_clock::motion(40, 140, 10, 10),
+               fake_clock::touchUp(40, 140), fake_clock::keyUp(c.lightUpKey),
+               fake_clock::keyDown(c.otherKey), fake_clock::keyDown(c.lightUpKey)});
+        app.dispatchEvents();
+        EXPECT_TRUE(app.userActivity);
+        EXPECT_FALSE(host::simulatedDevice().keyLightOn);
+        EXPECT_FALSE(host::simulatedDevice().screenOn);
+        // Touches are ignored in the dark.
+        EXPECT_FALSE(clockWidget.dragging);
+        EXPECT_EQ(clockWidget.y, 120);
+    }
+}
+
+TEST_F(DispatchTest, DarkWaitRetriesAfterAFailedWaitWithoutSpinning) {
+    // Without the event system every wait fails until it comes back.
+    ScreenSurface.screen = nullptr;
+    SDL_Quit();
+    fake_clock::schedule(0, fake_clock::keyDown(kOkKey));
+    fake_clock::scheduleAction(500, [] { SDL_Init(SDL_INIT_VIDEO); });
+    app.lit = 0;
+    app.dispatchEvents();
+    EXPECT_TRUE(app.userActivity);
+    EXPECT_GE(fake_clock::waitedMs(), 500u);
+}
+
+TEST_F(DispatchTest, FocusEventsOtherThanInputFocusLossDoNothing) {
+    struct Case {
+        int gain, state;
+    };
+    const Case cases[] = {{1, SDL_APPINPUTFOCUS},
+                          {0, SDL_APPMOUSEFOCUS},
+                          {0, SDL_APPACTIVE},
+                          {0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS}};
+    for (int lit : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "lit " << lit << " gain " << c.gain << " state "
+                                            << c.state);
+            app.lit = lit;
+            Queue({fake_clock::active(c.gain, c.state)});
+            app.dispatchEvents();
+            EXPECT_TRUE(app.running);
+            EXPECT_FALSE(app.userActivity);
+        }
+    }
+}
+
+class DispatchExitTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        trace = dir + "/device.trace";
+        setenv("VORLA_DEVICE_TRACE", trace.c_str(), 1);
+        savedDevice = ezx;
+        // As in the dark state: the phone's own sleep time switched off.
+        ezx.normalLcdSleepTime = 45;
+        ezx.normalBrightness = 80;
+        ezx.setBrightness(0);
+        ezx.setLcdSleepTime(0);
+        std::remove(trace.c_str());
+    }
+    void TearDown() override {
+        unsetenv("VORLA_DEVICE_TRACE");
+        ezx = savedDevice;
+        DispatchTest::TearDown();
+    }
+    std::string trace;
+    EzxDevice savedDevice;
+};
+
+TEST_F(DispatchExitTest, LosingInputFocusRestoresTheDisplayAndExits) {
+    for (int lit : {1, 0}) {
+        SCOPED_TRACE(lit);
+        std::remove(trace.c_str());
+        EXPECT_EXIT(
+            {
+                app.lit = lit;
+                Queue({fake_clock::active(0, SDL_APPINPUTFOCUS)});
+                app.dispatchEvents();
+            },
+            testing::ExitedWithCode(1), "");
+        const std::vector<std::string> want{"screen on", "lcd-sleep 45", "backlight 0",
+                                            "backlight 80"};
+        EXPECT_EQ(ReadLines(trace), want);
+    }
+}
+
+TEST_F(DispatchExitTest, SdlQuitWhileDarkQuitsAtOnce) {
+    EXPECT_EXIT(
+        {
+            app.lit = 0;
+            Queue({fake_clock::quit()});
+            app.dispatchEvents();
+        },
+        testing::ExitedWithCode(1), "");
+    const std::vector<std::string> lines = ReadLines(trace);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "vibrate 50"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "lcd-sleep 45"), lines.end());
+}
+
+}  // namespace

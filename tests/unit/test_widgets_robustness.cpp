@@ -1,0 +1,176 @@
+// A theme image or a font that cannot be loaded, and extreme configuration
+// values: the widgets keep working, a missing image draws nothing, and no
+// glide or move runs away.
+#include <climits>
+#include <fstream>
+#include <string>
+
+#include "test_widgets_support.h"
+#include "widget_rules.h"
+
+namespace {
+
+using namespace widgets_test;
+
+class RobustnessTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        if (HasFatalFailure()) return;
+        app.running = true;
+    }
+    // Every operation of the three widgets once, as a session of use would.
+    static void UseEverything() {
+        clockWidget.Refresh();
+        infoPanel.UpdateStatus();
+        clockWidget.MoveBy(7, -300);
+        clockWidget.MoveBy(-3, 400);
+        for (int direction : {1, -1, 0}) {
+            infoPanel.ShowHide(direction);
+            unlockSlider.ShowHide(-direction);
+        }
+        infoPanel.MoveBy(5, 15);
+        unlockSlider.MoveBy(-5, -15);
+        infoPanel.DrawButton(ScreenSurface.screen, true);
+        infoPanel.DrawButton(ScreenSurface.screen, false);
+        unlockSlider.ArrowMoveTo(60);
+        unlockSlider.arrowReturning = true;
+        for (int i = 0; i < 100 && unlockSlider.arrowReturning; ++i) unlockSlider.ReturnStep();
+        clockWidget.Compose(ScreenSurface.screen, true);
+        unlockSlider.Draw(ScreenSurface.screen, true);
+        infoPanel.Draw(ScreenSurface.screen, true);
+    }
+};
+
+TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
+    struct Case {
+        const char* missing;
+        void (*check)();
+    };
+    const Case cases[] = {
+        {"wdg_clock/bg.png",
+         [] {
+             EXPECT_EQ(clockWidget.Height(), 0);
+             clockWidget.MoveTo(100, 150);
+             EXPECT_EQ(clockWidget.x, 100);
+             EXPECT_EQ(clockWidget.y, 150);
+         }},
+        {"wdg_info/bg.png",
+         [] {
+             EXPECT_EQ(infoPanel.Height(), 0);
+             EXPECT_TRUE(infoPanel.ButtonHitTest(infoPanel.x + infoPanel.buttonX,
+                                                 infoPanel.y + infoPanel.buttonY));
+         }},
+        {"wdg_info/but.png",
+         [] {
+             infoPanel.ShowHide(1);
+             EXPECT_EQ(infoPanel.y, 0);
+             EXPECT_TRUE(ShowsColor(120, 10, kInfoColor));
+         }},
+        {"wdg_info/butp.png",
+         [] {
+             infoPanel.ShowHide(1);
+             infoPanel.DrawButton(ScreenSurface.screen, true);
+             EXPECT_TRUE(ShowsColor(95, 5, kButtonColor));
+         }},
+        {"wdg_unlock/bg.png",
+         [] {
+             EXPECT_EQ(unlockSlider.Height(), 0);
+             unlockSlider.ShowHide(-1);
+             unlockSlider.ShowHide(1);
+             unlockSlider.ArrowMoveTo(100);
+             EXPECT_EQ(unlockSlider.arrowX, 100);
+         }},
+        {"wdg_unlock/arrow.png",
+         [] {
+             unlockSlider.ShowHide(-1);
+             EXPECT_TRUE(ShowsColor(25, 290, kSliderColor));
+             // A 0-wide arrow's track ends at ArrowXMax itself.
+             unlockSlider.ArrowMoveTo(220);
+             EXPECT_TRUE(app.running);
+             unlockSlider.ArrowMoveTo(221);
+             EXPECT_FALSE(app.running);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        app.running = true;
+        std::remove((std::string("data/") + c.missing).c_str());
+        WriteTheme(FixtureTheme(), c.missing);
+        ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen);
+        CreateWidgets(20, 120);
+        c.check();
+        UseEverything();
+        ResetWidget(unlockSlider);
+        ResetWidget(clockWidget);
+        ResetWidget(infoPanel);
+    }
+}
+
+TEST_F(RobustnessTest, MissingClockBackgroundDrawsNothingButTheText) {
+    WriteTheme(FixtureTheme(), "wdg_clock/bg.png");
+    CreateWidgets(20, 120);
+    // Where the background would be, right of the centred time line.
+    EXPECT_TRUE(ShowsColor(170, 150, kWallpaperColor));
+    EXPECT_NE(clockWidget.timeText, nullptr);
+}
+
+TEST_F(RobustnessTest, UnusableFontDrawsNoTextAndTheWidgetsGoOn) {
+    WriteTheme(FixtureTheme());
+    {
+        std::ofstream garbage("data/garbage.ttf");
+        garbage << "not a font";
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+        int smallSize;
+        bool smallText, bigText;
+    };
+    const Case cases[] = {
+        {"missing file", "data/none.ttf", 16, false, false},
+        {"not a font", "data/garbage.ttf", 16, false, false},
+        {"no size", "", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.path.empty()) config.writeEntry("FONT", "Path", QString(c.path));
+        Write(keys::FontSmall, c.smallSize);
+        CreateWidgets(20, 120);
+        UseEverything();
+        EXPECT_EQ(clockWidget.dateText != nullptr, c.smallText);
+        EXPECT_EQ(infoPanel.statusSurface != nullptr, c.smallText);
+        EXPECT_EQ(clockWidget.timeText != nullptr, c.bigText);
+        EXPECT_STREQ(infoPanel.statusText, "Phone Locked");
+        EXPECT_TRUE(ShowsColor(5, 5, kInfoColor));
+        ResetWidget(unlockSlider);
+        ResetWidget(clockWidget);
+        ResetWidget(infoPanel);
+        UseDefaultConfiguration();
+    }
+}
+
+TEST_F(RobustnessTest, ExtremeConfigurationKeepsPositionsBounded) {
+    WriteTheme(FixtureTheme());
+    const IntKey geometryKeys[] = {keys::InfoMinVisible, keys::UnlockMinVisible, keys::ArrowX,
+                                   keys::ArrowY,         keys::ArrowXMax,        keys::InfoStatusY,
+                                   keys::InfoButtonY,    keys::ArrowRetSpeed};
+    const int limit = kCoordinateLimit + kScreenHeight + kClockH + kInfoH + kSliderH;
+    for (int value : {INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(value);
+        for (const IntKey& key : geometryKeys) Write(key, value);
+        Write(keys::FontBig, value);
+        CreateWidgets(INT_MAX, INT_MIN);
+        UseEverything();
+        for (int position : {clockWidget.x, clockWidget.y, infoPanel.y, unlockSlider.y,
+                             unlockSlider.arrowX}) {
+            EXPECT_LE(std::abs(position), limit);
+        }
+        ResetWidget(unlockSlider);
+        ResetWidget(clockWidget);
+        ResetWidget(infoPanel);
+        UseDefaultConfiguration();
+    }
+}
+
+}  // namespace

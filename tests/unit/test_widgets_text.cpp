@@ -1,0 +1,179 @@
+// The clock's time and date lines and the info panel's status line: what is
+// rendered, and that nothing is redrawn while the text stays the same.
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "test_widgets_support.h"
+
+namespace {
+
+using namespace widgets_test;
+
+time_t fakeNow = 0;
+time_t FakeNow() { return fakeNow; }
+
+time_t At(int year, int month, int day, int hour, int minute, int second = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return timegm(&t);
+}
+
+// Whether `shown` holds exactly `text` rendered with `font` in `color`.
+testing::AssertionResult ShowsText(SDL_Surface* shown, TTF_Font* font, const std::string& text,
+                                   SDL_Color color = {255, 255, 255, 0}) {
+    if (!shown) return testing::AssertionFailure() << "no text surface for \"" << text << "\"";
+    SDL_Surface* expected = TTF_RenderText_Blended(font, text.c_str(), color);
+    bool same = expected && expected->w == shown->w && expected->h == shown->h &&
+                expected->format->BytesPerPixel == shown->format->BytesPerPixel;
+    for (int row = 0; same && row < shown->h; ++row) {
+        same = memcmp(static_cast<Uint8*>(expected->pixels) + row * expected->pitch,
+                      static_cast<Uint8*>(shown->pixels) + row * shown->pitch,
+                      static_cast<size_t>(shown->w) * shown->format->BytesPerPixel) == 0;
+    }
+    SDL_FreeSurface(expected);
+    if (same) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the surface does not show \"" << text << "\"";
+}
+
+class TextTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        if (HasFatalFailure()) return;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        host::setTimeSource(FakeNow);
+        WriteTheme(FixtureTheme());
+    }
+    void TearDown() override {
+        host::setTimeSource(nullptr);
+        WidgetTest::TearDown();
+    }
+    void Paint(int x, int y, Color color) {
+        SDL_Rect r = DrawingLayer::MakeRect(x, y, 4, 4);
+        SDL_FillRect(ScreenSurface.screen, &r,
+                     SDL_MapRGB(ScreenSurface.screen->format, color.r, color.g, color.b));
+    }
+};
+
+constexpr Color kMarker{1, 2, 3};
+
+TEST_F(TextTest, ClockShowsTwoDigitTimeAndTheDate) {
+    struct Case {
+        time_t now;
+        int r, g, b;
+        const char* timeLine;
+        const char* dateLine;
+    };
+    const Case cases[] = {
+        {At(2024, 3, 5, 0, 7), 255, 255, 255, "00:07", "5 Mar 2024"},
+        {At(2023, 12, 31, 23, 59, 59), 255, 255, 255, "23:59", "31 Dec 2023"},
+        {At(2025, 7, 19, 9, 5), 255, 0, 0, "09:05", "19 Jul 2025"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeLine);
+        Write(keys::ColorR, c.r);
+        Write(keys::ColorG, c.g);
+        Write(keys::ColorB, c.b);
+        fakeNow = c.now;
+        clockWidget.Create(20, 120, wallpaper);
+        const SDL_Color color{static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                              static_cast<Uint8>(c.b), 0};
+        EXPECT_TRUE(ShowsText(clockWidget.timeText, clockWidget.bigFont, c.timeLine, color));
+        EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, c.dateLine, color));
+        ResetWidget(clockWidget);
+    }
+}
+
+TEST_F(TextTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
+    fakeNow = At(2023, 12, 31, 23, 59, 5);
+    clockWidget.Create(20, 120, wallpaper);
+    Paint(22, 122, kMarker);
+
+    fakeNow = At(2023, 12, 31, 23, 59, 58);
+    clockWidget.Refresh();
+    EXPECT_TRUE(ShowsColor(22, 122, kMarker));
+
+    // Past midnight the date line is read again too.
+    fakeNow = At(2024, 1, 1, 0, 0, 1);
+    clockWidget.Refresh();
+    EXPECT_TRUE(ShowsColor(22, 122, kClockColor));
+    EXPECT_TRUE(ShowsText(clockWidget.timeText, clockWidget.bigFont, "00:00"));
+    EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, "1 Jan 2024"));
+}
+
+TEST_F(TextTest, ClockFollowsADateThatJumpsByWholeMonths) {
+    fakeNow = At(2024, 3, 5, 10, 0);
+    clockWidget.Create(20, 120, wallpaper);
+    fakeNow = At(2024, 4, 5, 10, 1);
+    clockWidget.Refresh();
+    EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, "5 Apr 2024"));
+    fakeNow = At(2025, 4, 5, 10, 2);
+    clockWidget.Refresh();
+    EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, "5 Apr 2025"));
+}
+
+class StatusTest : public TextTest {
+protected:
+    std::string StatusFile() const { return dir + "/usbd-switch"; }
+    void WriteStatus(const std::string& text) { std::ofstream(StatusFile()) << text; }
+    static std::string Status(const std::string& mode, int charging) {
+        return mode + "\nIP=0.0.0.0\nCABLE=1\nCHARGING=" + std::to_string(charging) + "\n";
+    }
+};
+
+TEST_F(StatusTest, StatusLineFollowsTheUsbStatus) {
+    struct Case {
+        const char* what;
+        bool fileExists;
+        std::string content;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no status file", false, "", "Phone Locked"},
+        {"no connection", true, Status("MotNone", 0), "Phone Locked"},
+        {"charging", true, Status("MotNone", 1), "CHARGING"},
+        {"network while charging", true, Status("MotNet", 1), "USB Connection: Network"},
+        {"webcam", true, Status("MotCdc", 0), "USB Connection: WebCam"},
+        {"modem", true, Status("MotACM", 0), "USB Connection: Modem"},
+        {"storage", true, Status("MotMas", 1), "USB Connection: Storage"},
+        {"product support", true, Status("MotPst", 0), "USB Connection: Product Support"},
+        {"unknown mode", true, Status("MotXyz", 0), "USB Connection: MotXyz"},
+        {"longest mode", true, Status("MotABCDEFGHIJKLMNOP", 0),
+         "USB Connection: MotABCDEFGHIJKLMNOP"},
+        {"overlong mode", true, Status(std::string(60, 'M'), 0), "Phone Locked"},
+        {"two lines only", true, "MotMas\nIP=0.0.0.0\n", "Phone Locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(StatusFile().c_str());
+        if (c.fileExists) WriteStatus(c.content);
+        infoPanel.Create(wallpaper);
+        EXPECT_EQ(std::string(infoPanel.statusText), c.line);
+        EXPECT_TRUE(ShowsText(infoPanel.statusSurface, infoPanel.font, c.line));
+        EXPECT_EQ(infoPanel.statusX, (240 - infoPanel.statusSurface->w) / 2);
+        ResetWidget(infoPanel);
+    }
+}
+
+TEST_F(StatusTest, SameStatusDrawsNothingNewStatusRedrawsThePanel) {
+    clockWidget.Create(20, 120, wallpaper);
+    infoPanel.Create(wallpaper);
+    Paint(2, 2, kMarker);
+
+    infoPanel.UpdateStatus();
+    EXPECT_TRUE(ShowsColor(2, 2, kMarker));
+
+    WriteStatus(Status("MotNone", 1));
+    infoPanel.UpdateStatus();
+    EXPECT_EQ(std::string(infoPanel.statusText), "CHARGING");
+    EXPECT_TRUE(ShowsColor(2, 2, kInfoColor));
+}
+
+}  // namespace
