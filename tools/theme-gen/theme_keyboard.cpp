@@ -44,7 +44,7 @@ Image8 Head(bool pressed) {
         c.Set(x, kHeadHeight - 1, Rgb255(10, 14, 24));
     }
     const theme::KeyRect& k = theme::kHideKey;
-    float x0 = k.x + 1.0f, y0 = k.y + 1.0f, x1 = float(k.x + k.w), y1 = float(k.y + k.h);
+    float x0 = float(k.x), y0 = float(k.y), x1 = float(k.x + k.w), y1 = float(k.y + k.h);
     DrawButtonFace(c, x0, y0, x1, y1, 4, pressed ? kPressedTop : kButtonTop, pressed ? kPressedBottom : kButtonBottom);
     float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     Shape chevron = Union(Segment(cx - 5.5f, cy + 2.5f, cx, cy - 3, 2.4f), Segment(cx, cy - 3, cx + 5.5f, cy + 2.5f, 2.4f));
