@@ -1,0 +1,194 @@
+"""A whole visit of the settings page in the real program, scripted on the
+controlled clock: open it from the info panel, switch off the brightness
+fade, type a light time on the soft keyboard, choose a new light-up key,
+close it; then the main loop uses the new values. Also: a quit during the
+key capture saves nothing, and screenshots of the page."""
+
+import ctypes
+import ctypes.util
+import os
+import unittest
+
+from vorla_e2e import (KEY_CALL, KEY_OK, QUIT_TRACE, SCREEN_W, WORK, Script,
+                       check_screenshot, run_program, theme_size)
+
+FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+FONT_SMALL = 16
+ROW_GAP = 6
+ROWS = 10
+ENABLE_FADE, LIGHT_TIME, LIGHT_UP_KEY = 2, 4, 6
+
+
+def font_height(path, size):
+    """The line height SDL_ttf gives the font: every row of the list is a
+    label line over a value line of this height."""
+    ttf = ctypes.CDLL(ctypes.util.find_library("SDL_ttf") or "libSDL_ttf-2.0.so.0")
+    ttf.TTF_OpenFont.restype = ctypes.c_void_p
+    ttf.TTF_OpenFont.argtypes = [ctypes.c_char_p, ctypes.c_int]
+    ttf.TTF_FontHeight.argtypes = [ctypes.c_void_p]
+    ttf.TTF_CloseFont.argtypes = [ctypes.c_void_p]
+    if ttf.TTF_Init() != 0:
+        return 0
+    font = ttf.TTF_OpenFont(path.encode(), size)
+    if not font:
+        return 0
+    height = ttf.TTF_FontHeight(font)
+    ttf.TTF_CloseFont(font)
+    return height
+
+
+class Page:
+    """Where things are on the settings page and the soft keyboard with the
+    shipped theme and the default font."""
+
+    def __init__(self):
+        divider_h = theme_size("settings/delim1.png")[1]
+        self.list_y = divider_h + 25
+        self.list_h = 279 - self.list_y
+        self.row_h = 2 * font_height(FONT_PATH, FONT_SMALL)
+        self.content_h = ROWS * self.row_h + (ROWS - 1) * ROW_GAP
+        self.end_scroll = self.content_h - self.list_h + 10
+        button_w, button_h = theme_size("settings/but.png")
+        self.close = (SCREEN_W // 2, 278 + button_h // 2)
+        panel_w, panel_h = theme_size("wdg_info/bg.png")
+        info_button_h = theme_size("wdg_info/but.png")[1]
+        self.panel_strip = (SCREEN_W // 2, 10)
+        self.panel_drop = panel_h
+        self.settings_button = (SCREEN_W // 2, 2 + info_button_h // 2)
+        keyboard_w, keyboard_h = theme_size("sk/keyb-char.png")
+        self.keyboard = ((SCREEN_W - keyboard_w) // 2, 320 - keyboard_h)
+        self.ready = (self.row_h > 0 and button_w > 0 and panel_h > 0 and keyboard_h > 0
+                      and info_button_h > 0)
+
+    def row_centre(self, row, scroll=0):
+        return (SCREEN_W // 2,
+                self.list_y + 5 + row * (self.row_h + ROW_GAP) - scroll + self.row_h // 2)
+
+    def key(self, rel_x, rel_y, w, h):
+        return (self.keyboard[0] + rel_x + w // 2, self.keyboard[1] + rel_y + h // 2)
+
+    def digit(self, d):
+        """Centre of a digit key of the number layout."""
+        columns, rows = (5, 66, 126, 186), (6, 38, 72)
+        index = 9 if d == 0 else d - 1
+        return self.key(columns[index % 4], rows[index // 4], 50, 29)
+
+    def backspace(self):
+        return self.key(126, 72, 48, 28)
+
+    def enter(self):
+        return self.key(186, 72, 48, 28)
+
+
+def tap(script, ms, point):
+    script.touch_down(ms, *point)
+    script.touch_up(ms + 40, *point)
+
+
+def open_settings(script, page, ms):
+    """Drags the info panel down and releases its settings button; returns
+    a time at which the page is open."""
+    x, y = page.panel_strip
+    script.drag(ms, x, y, [(0, 20)] * ((page.panel_drop + 19) // 20))
+    tap(script, ms + 700, page.settings_button)
+    return ms + 1200
+
+
+def scroll_to_end(script, page, ms):
+    """A fling upwards; the list glides into its lower hard limit and springs
+    back to rest at its end. Returns a time at which it rests."""
+    x, y = page.row_centre(1)
+    script.drag(ms, x, y, [(0, -1)] * 3 + [(0, -20)] * 5)
+    return ms + 2000
+
+
+SHOTS = os.path.join(WORK, "settings-visit")
+
+
+@unittest.skipUnless(Page().ready, "the theme or the default font is not there")
+class Visit(unittest.TestCase):
+    def test_a_visit_changes_the_settings_the_main_loop_uses(self):
+        page = Page()
+        script = Script()
+        ms = open_settings(script, page, 300)
+        script.shot(ms, os.path.join(SHOTS, "top.bmp"))
+        tap(script, ms + 200, page.row_centre(ENABLE_FADE))
+        # The light time: 5 becomes 12 on the soft keyboard.
+        tap(script, ms + 600, page.row_centre(LIGHT_TIME))
+        keys_at = ms + 2600
+        for i, point in enumerate([page.backspace(), page.digit(1), page.digit(2), page.enter()]):
+            tap(script, keys_at + 200 * i, point)
+        ms = scroll_to_end(script, page, keys_at + 2000)
+        script.shot(ms, os.path.join(SHOTS, "end.bmp"))
+        tap(script, ms + 200, page.row_centre(LIGHT_UP_KEY, page.end_scroll))
+        script.shot(ms + 800, os.path.join(SHOTS, "capture.bmp"))
+        script.key_down(ms + 1000, KEY_CALL).key_up(ms + 1050, KEY_CALL)
+        closed = ms + 1500
+        tap(script, closed, page.close)
+        # The new light time counts from the close.
+        script.mark(closed + 10000, "still lit")
+        script.mark(closed + 13000, "dark")
+        script.key_down(closed + 14000, KEY_OK).key_up(closed + 14050, KEY_OK)
+        script.mark(closed + 14500, "old key ignored")
+        script.key_down(closed + 15000, KEY_CALL).key_up(closed + 15050, KEY_CALL)
+        script.mark(closed + 16000, "woken")
+        script.quit(closed + 16500)
+
+        run = run_program("settings-visit", script)
+        self.assertEqual(1, run.returncode, run.describe())
+        expected = {
+            ("WDG_INFO", "StartupVisible"): "false",
+            ("WDG_UNLOCK", "StartupVisible"): "false",
+            ("SCREEN", "EnableFade"): "false",
+            ("SCREEN", "LCDOffSeconds"): "30",
+            ("FPS", "LightTime"): "12",
+            ("SETTINGS", "SlideSpeed"): "25",
+            ("SCREEN", "LightUpKey"): str(KEY_CALL),
+            ("FONT", "Small"): "16",
+            ("FONT", "Normal"): "20",
+            ("FONT", "Big"): "47",
+        }
+        self.assertEqual(expected, {key: run.config.get(key) for key in expected},
+                         run.describe())
+
+        trace = run.trace
+        marks = [trace.index("mark " + m) for m in ("still lit", "dark", "old key ignored",
+                                                    "woken")]
+        # What happened before each mark, since the one before it.
+        lit, dark, ignored, woken = (trace[a:b] for a, b in zip([0] + marks[:-1], marks))
+        self.assertNotIn("screen off", lit, run.describe())
+        # Dark without a fade: no backlight steps on the way down.
+        self.assertIn("screen off", dark, run.describe())
+        self.assertIn("lcd-sleep 0", dark, run.describe())
+        self.assertFalse([line for line in dark if line.startswith("backlight")
+                          and line not in ("backlight 0",)], run.describe())
+        self.assertNotIn("screen on", ignored, run.describe())
+        self.assertIn("screen on", woken, run.describe())
+
+        for name in ("top", "end", "capture"):
+            with self.subTest(name):
+                check_screenshot(self, os.path.join(SHOTS, name + ".bmp"), "settings_" + name,
+                                 source=True)
+
+    def test_a_quit_during_the_key_capture_saves_nothing_of_the_visit(self):
+        page = Page()
+        script = Script()
+        ms = open_settings(script, page, 300)
+        tap(script, ms + 200, page.row_centre(ENABLE_FADE))
+        ms = scroll_to_end(script, page, ms + 600)
+        tap(script, ms, page.row_centre(LIGHT_UP_KEY, page.end_scroll))
+        script.mark(ms + 500, "capturing")
+        script.quit(ms + 1000)
+        script.mark(ms + 1500, "too late")
+
+        run = run_program("settings-quit-capture", script)
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertIn("mark capturing", run.trace, run.describe())
+        self.assertNotIn("mark too late", run.trace, run.describe())
+        self.assertEqual(QUIT_TRACE, run.trace[-len(QUIT_TRACE):], run.describe())
+        for key in (("SCREEN", "EnableFade"), ("SCREEN", "LightUpKey"), ("FPS", "LightTime")):
+            self.assertNotIn(key, run.config, run.describe())
+
+
+if __name__ == "__main__":
+    unittest.main()
