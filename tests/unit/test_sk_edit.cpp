@@ -1,0 +1,180 @@
+// Whole edits on the dummy screen with controlled time: taps scheduled on the
+// clock, the modal loop taking every event, and the text handed back.
+#include "test_sk_fixture.h"
+
+namespace {
+using namespace sk_test;
+
+constexpr Uint32 kFirstTapMs = 1000;  // the slide-in is over by then
+constexpr Uint32 kTapGapMs = 150;
+constexpr Uint32 kWatchdogMs = 60000;
+
+class skEdit : public SkTest {
+protected:
+    void SetUp() override {
+        SkTest::SetUp();
+        theme = std::make_unique<FixtureTheme>(sizes);
+        ASSERT_TRUE(SK::Init());
+        SK::layoutLetter = 'N';
+        SK::SetTitle("Light time");
+    }
+    void TearDown() override {
+        SK::Release();
+        theme.reset();
+        SkTest::TearDown();
+    }
+
+    // Schedules the events gapMs apart, then runs the edit on buffer. A
+    // watchdog ends an edit that would otherwise never end.
+    void Edit(char* buffer, const std::vector<SDL_Event>& events, Uint32 gapMs = kTapGapMs) {
+        fake_clock::reset(0);
+        host::resetSimulatedDevice();
+        for (size_t i = 0; i < events.size(); ++i) fake_clock::schedule(kFirstTapMs + i * gapMs, events[i]);
+        fake_clock::scheduleAction(kWatchdogMs, [] {
+            ADD_FAILURE() << "the edit did not end";
+            SK::state.active = false;
+        });
+        SK::EditText(buffer);
+    }
+
+    static int QueuedEvents() {
+        SDL_Event events[8];
+        SDL_PumpEvents();
+        return SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    }
+
+    ThemeSizes sizes;
+    std::unique_ptr<FixtureTheme> theme;
+};
+
+// Touch points: keyboard at (0, 216), head 0..30, text box 20..220 x 103..143.
+SDL_Event Outside() { return fake_clock::touchDown(120, 60); }
+SDL_Event InTextBox() { return fake_clock::touchDown(120, 120); }
+SDL_Event InKeyGap() { return fake_clock::touchDown(60, 236); }
+
+TEST_F(skEdit, TapsTypeDeleteAndEnd) {
+    const struct {
+        const char* initial;
+        std::vector<SDL_Event> events;
+        const char* result;
+        int pulses;
+    } cases[] = {
+        {"", {TapKey("1"), TapKey("2"), TapKey("Backspace"), TapKey("3"), Outside()}, "13", 4},
+        {"", {TapKey("1"), TapKey("2"), TapKey("Backspace"), TapKey("3"), TapKey("Enter")}, "13", 5},
+        {"7", {TapKey("4"), TapKey("0"), TapKey("Enter")}, "740", 3},
+        {"25", {TapKey("Backspace"), TapKey("Backspace"), TapKey("Enter")}, "", 3},
+        {"", {TapKey("Backspace"), Outside()}, "", 1},
+        {"5", {InTextBox(), InKeyGap(), Outside()}, "5", 0},
+        // Only left-button presses count; everything else is taken and dropped.
+        {"5",
+         {fake_clock::touchDown(30, 236, 3), fake_clock::touchUp(30, 236), fake_clock::motion(30, 236, 1, 1),
+          fake_clock::keyDown(SDLK_RETURN), fake_clock::keyDown(SDLK_1), fake_clock::quit(), TapKey("9"),
+          TapKey("Enter")},
+         "59", 2},
+    };
+    for (const auto& c : cases) {
+        char buffer[56];
+        strcpy(buffer, c.initial);
+        Edit(buffer, c.events);
+        SCOPED_TRACE(std::string("starting from \"") + c.initial + "\"");
+        EXPECT_STREQ(c.result, buffer);
+        EXPECT_EQ(c.pulses, host::simulatedDevice().vibrations);
+        if (c.pulses > 0) {
+            EXPECT_EQ(50, host::simulatedDevice().lastVibrationMs);
+        }
+        EXPECT_FALSE(SK::state.active);
+        EXPECT_EQ(0, QueuedEvents());
+    }
+}
+
+TEST_F(skEdit, EditRunsAtTwentyFiveFramesPerSecond) {
+    // The keyboard's rise from y 320 advances once per 40 ms frame.
+    std::vector<int> keyboardY;
+    fake_clock::reset(0);
+    for (Uint32 at = 20; at < 200; at += 40) {
+        fake_clock::scheduleAction(at, [&] { keyboardY.push_back(SK::state.keyboard.y); });
+    }
+    fake_clock::schedule(kFirstTapMs, Outside());
+    char buffer[56] = "";
+    SK::EditText(buffer);
+    EXPECT_EQ((std::vector<int>{320, 311, 302, 293, 284}), keyboardY);
+}
+
+TEST_F(skEdit, HiddenHeadKeyIsAnUndefinedAction) {
+    // The head needs over 400 ms to slide away; the taps are a second apart.
+    char buffer[56] = "3";
+    const SDL_Event headKey = fake_clock::touchDown(225, 10);
+    const std::string out = CaptureStdout([&] { Edit(buffer, {headKey, headKey, TapKey("Enter")}, 1000); });
+    EXPECT_EQ("SK: Undefined action for: HideHead\n", out);
+    EXPECT_EQ(3, host::simulatedDevice().vibrations);
+    EXPECT_STREQ("3", buffer);
+}
+
+TEST_F(skEdit, TextIsCutToFiftyFiveCharacters) {
+    // Glyphs one pixel wide, so that the text box holds all 55.
+    SK::Release();
+    theme.reset();
+    sizes.glyphWidth = 1;
+    theme = std::make_unique<FixtureTheme>(sizes);
+    ASSERT_TRUE(SK::Init());
+    SK::layoutLetter = 'N';
+
+    char buffer[100];
+    memset(buffer, 'Z', sizeof buffer);
+    memset(buffer, '1', 80);
+    buffer[80] = '\0';
+    Edit(buffer, {TapKey("4"), TapKey("Enter")});
+    EXPECT_EQ(std::string(55, '1'), std::string(buffer));
+    EXPECT_EQ('1', buffer[56]);  // nothing written past the 56 bytes
+
+    char full[56];
+    memset(full, '2', 55);
+    full[55] = '\0';
+    Edit(full, {TapKey("4"), TapKey("Backspace"), TapKey("5"), TapKey("Enter")});
+    EXPECT_EQ(std::string(54, '2') + "5", std::string(full));
+
+    const std::string longTitle(80, 'T');
+    SK::SetTitle(longTitle.c_str());
+    EXPECT_EQ(std::string(55, 'T'), SK::state.title);
+}
+
+TEST_F(skEdit, TextWiderThanTheBoxIsShortenedQuietly) {
+    // 6-pixel glyphs in a 200-pixel box: 32 characters fit in 194 pixels.
+    char buffer[56];
+    memset(buffer, '8', 40);
+    buffer[40] = '\0';
+    const std::string out = CaptureStdout([&] { Edit(buffer, {TapKey("Enter")}); });
+    EXPECT_EQ(std::string(32, '8'), std::string(buffer));
+    EXPECT_EQ("", out);
+}
+
+TEST_F(skEdit, TitleWiderThanTheScreenIsShortenedWithOneWarning) {
+    // 6-pixel glyphs on the 240-pixel screen: 40 characters fit.
+    const std::string title(50, 'W');
+    SK::SetTitle(title.c_str());
+    char buffer[56] = "1";
+    const std::string out = CaptureStdout([&] { Edit(buffer, {TapKey("Enter")}); });
+    EXPECT_EQ("\n SK::RenderCore() >> WARNING: The top title width is bigger than the screen width. "
+              "Removed 10 characters from it.\n",
+              out);
+    EXPECT_EQ(std::string(40, 'W'), SK::state.title);
+    EXPECT_STREQ("1", buffer);
+}
+
+TEST_F(skEdit, SecondEditStartsAfresh) {
+    char buffer[56] = "1";
+    Edit(buffer, {fake_clock::touchDown(225, 10), TapKey("Enter")}, 1000);  // head hidden, then Enter
+    ASSERT_FALSE(SK::state.active);
+    EXPECT_FALSE(SK::state.headHidden);
+    EXPECT_FALSE(SK::state.hideHeadRequested);
+    EXPECT_EQ(216, SK::state.keyboard.y);  // back at rest for the next slide-in
+    EXPECT_EQ(0, SK::state.head.y);
+    EXPECT_EQ(20, SK::state.textBox.x);
+
+    // Enter while the head slides away still ends the edit.
+    Edit(buffer, {TapKey("2"), fake_clock::touchDown(225, 10), TapKey("Enter")});
+    EXPECT_STREQ("12", buffer);
+    EXPECT_EQ(3, host::simulatedDevice().vibrations);
+    EXPECT_FALSE(SK::state.active);
+}
+}  // namespace
