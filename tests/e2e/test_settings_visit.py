@@ -184,6 +184,10 @@ class Visit(unittest.TestCase):
         run = run_program("settings-quit-capture", script)
         self.assertEqual(1, run.returncode, run.describe())
         self.assertIn("mark capturing", run.trace, run.describe())
+        # A pulse each for the settings button, the fade row and the key row.
+        before_capture = run.trace[:run.trace.index("mark capturing")]
+        self.assertEqual(["vibrate 50"] * 3, [l for l in before_capture if l.startswith("vibrate")],
+                         run.describe())
         self.assertNotIn("mark too late", run.trace, run.describe())
         self.assertEqual(QUIT_TRACE, run.trace[-len(QUIT_TRACE):], run.describe())
         for key in (("SCREEN", "EnableFade"), ("SCREEN", "LightUpKey"), ("FPS", "LightTime")):
