@@ -91,7 +91,9 @@ void runUntil(Uint32 targetMs) {
     if (!s.realTime) s.nowMs = std::max(s.nowMs, targetMs);
 }
 
+// SDL's own clock counts from SDL_Init: nothing falls due before it.
 void runDueByRealTime() {
+    if (!SDL_WasInit(SDL_INIT_EVERYTHING)) return;
     state().nowMs = realTicks();
     runUntil(state().nowMs);
 }
