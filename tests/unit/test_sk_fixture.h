@@ -95,6 +95,10 @@ struct ThemeSizes {
     int fontHeight = 12;
 };
 
+// The overlay has a magenta band, where the screen under it shows.
+constexpr int kBkgWindowTop = 60;
+constexpr int kBkgWindowBottom = 80;
+
 // The head's middle is magenta, so that the title drawn under it shows.
 constexpr int kHeadWindowLeft = 20;
 constexpr int kHeadWindowRight = 200;
@@ -133,7 +137,9 @@ public:
         const int glyphs = '~' - '!' + 1;
         Save("font1", MakeFontImage(glyphs, sizes.glyphWidth, sizes.fontHeight, kTextColour));
         Save("font2", MakeFontImage(glyphs, sizes.glyphWidth, sizes.fontHeight, kTitleColour));
-        Save("bkg", Solid(240, 320, kBkgColour));
+        SDL_Surface* bkg = Solid(240, 320, kBkgColour);
+        Fill(bkg, kMagenta, 0, kBkgWindowTop, 240, kBkgWindowBottom - kBkgWindowTop);
+        Save("bkg", bkg);
         Save("tbox", Solid(sizes.tboxW, sizes.tboxH, kTboxColour));
         SDL_Surface* head = Solid(sizes.headW, sizes.headH, kHeadColour);
         Fill(head, kMagenta, kHeadWindowLeft, 2, kHeadWindowRight - kHeadWindowLeft, sizes.headH - 4);
