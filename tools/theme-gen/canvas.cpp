@@ -73,24 +73,6 @@ Shape Segment(float ax, float ay, float bx, float by, float width) {
     };
 }
 
-Shape ConvexPolygon(std::vector<float> xy) {
-    return [xy = std::move(xy)](float x, float y) {
-        float d = -1e9f;
-        size_t n = xy.size() / 2;
-        for (size_t i = 0; i < n; ++i) {
-            float ax = xy[2 * i], ay = xy[2 * i + 1];
-            float bx = xy[2 * ((i + 1) % n)], by = xy[2 * ((i + 1) % n) + 1];
-            float ex = bx - ax, ey = by - ay;
-            float len = std::hypot(ex, ey);
-            if (len <= 0) continue;
-            // Outward normal of a clockwise edge (y down) points to its left.
-            float nx = ey / len, ny = -ex / len;
-            d = std::max(d, (x - ax) * nx + (y - ay) * ny);
-        }
-        return d;
-    };
-}
-
 Shape Union(Shape a, Shape b) {
     return [a = std::move(a), b = std::move(b)](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }

@@ -46,8 +46,6 @@ Shape RoundRect(float x0, float y0, float x1, float y1, float radius);
 Shape Circle(float cx, float cy, float radius);
 // A stroke of the given width along the segment a-b, with round ends.
 Shape Segment(float ax, float ay, float bx, float by, float width);
-// A convex polygon given clockwise in screen coordinates (y down).
-Shape ConvexPolygon(std::vector<float> xy);
 Shape Union(Shape a, Shape b);
 // The part of a that is not in b.
 Shape Subtract(Shape a, Shape b);

@@ -63,5 +63,5 @@ bool WritePng(const std::string& path, const Image8& image, PngChannels channels
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    return std::fflush(file.get()) == 0 && !std::ferror(file.get());
 }

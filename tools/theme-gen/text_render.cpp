@@ -11,7 +11,6 @@ TrueTypeFont::~TrueTypeFont() {
 }
 
 int TrueTypeFont::Height() const { return font_ ? TTF_FontHeight(font_) : 0; }
-int TrueTypeFont::Ascent() const { return font_ ? TTF_FontAscent(font_) : 0; }
 
 CoverageMask RenderCoverage(const TrueTypeFont& font, const std::string& utf8) {
     CoverageMask mask;

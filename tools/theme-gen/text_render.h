@@ -20,7 +20,6 @@ public:
     bool IsOpen() const { return font_ != nullptr; }
     TTF_Font* Get() const { return font_; }
     int Height() const;
-    int Ascent() const;
 
 private:
     TTF_Font* font_;

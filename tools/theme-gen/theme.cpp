@@ -39,15 +39,6 @@ void DrawFadedLine(Canvas& c, int y, int x0, int x1, int fade, const Rgba& colou
     }
 }
 
-void DrawSoftShadow(Canvas& c, float x0, float y0, float x1, float y1, float radius, float spread) {
-    const int layers = 6;
-    for (int i = layers; i >= 1; --i) {
-        float grow = spread * i / layers;
-        Rgba shade = Rgb255(0, 0, 0, 0.07f);
-        Fill(c, RoundRect(x0 - grow, y0 - grow + 1, x1 + grow, y1 + grow + 1, radius + grow), Solid(shade));
-    }
-}
-
 Image8 Keyed(const Canvas& c, const std::function<Rgba(int row)>& underlay) {
     Image8 image;
     image.width = c.Width();

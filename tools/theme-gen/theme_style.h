@@ -14,14 +14,12 @@ namespace style {
 
 inline const Rgba kWhite = Rgb255(255, 255, 255);
 inline const Rgba kAccent = Rgb255(64, 168, 245);
-inline const Rgba kAccentDeep = Rgb255(28, 108, 196);
 inline const Rgba kGlassTop = Rgb255(30, 36, 58, 0.92f);
 inline const Rgba kGlassBottom = Rgb255(14, 18, 32, 0.90f);
 inline const Rgba kButtonTop = Rgb255(84, 94, 122);
 inline const Rgba kButtonBottom = Rgb255(52, 58, 80);
 inline const Rgba kPressedTop = Rgb255(84, 182, 250);
 inline const Rgba kPressedBottom = Rgb255(30, 112, 204);
-inline const Rgba kShadow = Rgb255(0, 0, 0, 0.45f);
 
 // The open fonts of the theme, by typeface and point size.
 class FontSet {
@@ -45,9 +43,6 @@ void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float rad
 
 // A horizontal line whose alpha fades in and out over `fade` columns at its ends.
 void DrawFadedLine(Canvas& c, int y, int x0, int x1, int fade, const Rgba& colour);
-
-// Soft drop shadow under a rounded rectangle: a few widening, fading outlines.
-void DrawSoftShadow(Canvas& c, float x0, float y0, float x1, float y1, float radius, float spread);
 
 // An image for a colour-keyed surface: every pixel either fully transparent
 // magenta or opaque. Antialiased edges are composed over the colour that will
