@@ -51,7 +51,7 @@ void ClockWidget::Refresh() {
 void ClockWidget::Redraw(SDL_Surface* target) {
     const int w = DrawingLayer::Width(background);
     const int h = DrawingLayer::Height(background);
-    DrawPart(wallpaper, x, y, w, h, target, x, y);
+    RepairWallpaper(wallpaper, x, y, w, h, target);
     char line[32];
     snprintf(line, sizeof line, "%d%d:%d%d", hour / 10, hour % 10, minute / 10, minute % 10);
     ScreenSurface.FreeSurface(timeText);
@@ -117,7 +117,7 @@ void ClockWidget::MoveTo(int nx, int ny) {
     }
     if (held || (nx == x && ny == y)) return;
 
-    RepairWallpaper(wallpaper, x, y, w, h);
+    RepairWallpaper(wallpaper, x, y, w, h, ScreenSurface.screen);
     const int oldX = x, oldY = y;
     x = nx;
     y = ny;

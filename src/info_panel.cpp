@@ -56,8 +56,8 @@ void InfoPanel::UpdateStatus() {
 }
 
 void InfoPanel::RedrawWithBackground(SDL_Surface* target) {
-    DrawPart(wallpaper, x, y, DrawingLayer::Width(background), DrawingLayer::Height(background),
-             target, x, y);
+    RepairWallpaper(wallpaper, x, y, DrawingLayer::Width(background),
+                    DrawingLayer::Height(background), target);
     Draw(target, true);
 }
 
@@ -115,7 +115,7 @@ void InfoPanel::MoveTo(int nx, int ny) {
     }
     if (nx == x && ny == y) return;
 
-    RepairWallpaper(wallpaper, x, y, w, h);
+    RepairWallpaper(wallpaper, x, y, w, h, ScreenSurface.screen);
     const int oldX = x, oldY = y;
     x = nx;
     y = ny;

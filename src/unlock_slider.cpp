@@ -60,7 +60,7 @@ void UnlockSlider::MoveTo(int nx, int ny) {
     }
     if (nx == x && ny == y) return;
 
-    RepairWallpaper(wallpaper, x, y, w, h);
+    RepairWallpaper(wallpaper, x, y, w, h, ScreenSurface.screen);
     const int oldX = x, oldY = y;
     x = nx;
     y = ny;
@@ -89,7 +89,7 @@ void UnlockSlider::ArrowMoveTo(int ax) {
     // arrow shows with the main loop's next flip.
     const int screenX = x + arrowX, screenY = y + arrowY;
     const int ah = DrawingLayer::Height(arrow);
-    RepairWallpaper(wallpaper, screenX, screenY, aw, ah);
+    RepairWallpaper(wallpaper, screenX, screenY, aw, ah, ScreenSurface.screen);
     DrawPart(background, arrowX, arrowY, aw, ah, ScreenSurface.screen, screenX, screenY);
     arrowX = ax;
     DrawArrow(ScreenSurface.screen);

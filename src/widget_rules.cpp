@@ -38,8 +38,8 @@ void DrawImage(SDL_Surface* image, int x, int y, SDL_Surface* target) {
     DrawPart(image, 0, 0, DrawingLayer::Width(image), DrawingLayer::Height(image), target, x, y);
 }
 
-void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h) {
-    DrawPart(wallpaper, x, y, w, h, ScreenSurface.screen, x, y);
+void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h, SDL_Surface* target) {
+    DrawPart(wallpaper, x, y, w, h, target, x, y);
 }
 
 int LimitToScreenX(int nx, int w) {

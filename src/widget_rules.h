@@ -34,8 +34,8 @@ void DrawPart(SDL_Surface* source, int sx, int sy, int w, int h, SDL_Surface* ta
               int y);
 // Draws the whole of `image` at (x, y) of `target`, cut to the target.
 void DrawImage(SDL_Surface* image, int x, int y, SDL_Surface* target);
-// Draws the wallpaper back over the screen area (x, y, w, h).
-void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h);
+// Draws the wallpaper's area (x, y, w, h) back at its place on `target`.
+void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h, SDL_Surface* target);
 
 // Keeps a widget w pixels wide on the screen horizontally.
 int LimitToScreenX(int nx, int w);
