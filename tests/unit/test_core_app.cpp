@@ -1,0 +1,228 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "clock_widget.h"
+#include "config_keys.h"
+#include "fake_clock.h"
+#include "globals.h"
+
+// Every shown frame is counted; a test can have SDL_QUIT sent after a given
+// number of frames, to end a loop whose time never moves. A loop that runs
+// far longer than any test needs ends with status 9 instead of hanging.
+namespace {
+int flips = 0;
+int quitAfterFlips = 0;
+constexpr int kRunawayFlips = 200000;
+}  // namespace
+
+extern "C" int SDL_Flip(SDL_Surface* screen) {
+    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    if (++flips > kRunawayFlips) _exit(9);
+    if (flips == quitAfterFlips) {
+        SDL_Event quit = fake_clock::quit();
+        SDL_PushEvent(&quit);
+    }
+    return real(screen);
+}
+
+namespace {
+
+std::string WorkPath(const char* name) {
+    const char* dir = getenv("VORLA_TEST_WORKDIR");
+    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
+    return base + "/" + std::to_string(getpid()) + "-" + name;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Backlight(int from, int to, int by) {
+    std::vector<std::string> lines;
+    for (int level = from; by > 0 ? level <= to : level >= to; level += by)
+        lines.push_back("backlight " + std::to_string(level));
+    return lines;
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The program runs in a child process (it ends only through exit); what it
+// did is read afterwards from the device trace, the configuration file and
+// a file of notes the child writes.
+class CoreAppDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        trace = WorkPath("app.trace");
+        notes = WorkPath("app.notes");
+        std::remove(trace.c_str());
+        std::remove(notes.c_str());
+        setenv("VORLA_DEVICE_TRACE", trace.c_str(), 1);
+        setenv("VORLA_USB_STATUS", WorkPath("no-usb-status").c_str(), 1);
+        notesPath = notes;
+        std::remove(config.filePath().c_str());
+        config.reload();
+        fake_clock::reset();
+    }
+    void TearDown() override {
+        unsetenv("VORLA_DEVICE_TRACE");
+        unsetenv("VORLA_USB_STATUS");
+        std::remove(config.filePath().c_str());
+        config.reload();
+    }
+
+    // Appends one line to the notes (from the child).
+    static void Note(const char* format, ...) {
+        FILE* file = fopen(notesPath.c_str(), "a");
+        va_list args;
+        va_start(args, format);
+        vfprintf(file, format, args);
+        va_end(args);
+        fputc('\n', file);
+        fclose(file);
+    }
+
+    std::string trace;
+    std::string notes;
+    static std::string notesPath;
+};
+std::string CoreAppDeathTest::notesPath;
+
+TEST_F(CoreAppDeathTest, DarkAfterLightTimeWakeOnKeyAndOrderlyQuit) {
+    Write(keys::ClockX, 33);
+    Write(keys::ClockY, 140);
+    EXPECT_EXIT(
+        {
+            fake_clock::schedule(7000, fake_clock::keyDown(13));
+            fake_clock::scheduleAction(8000, [] { Note("lit %d", app.lit); });
+            fake_clock::schedule(9000, fake_clock::quit());
+            app.run(nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLines(trace),
+              Join({Backlight(100, 0, -10), {"screen off", "keylight off"},  // fade out
+                    {"lcd-sleep 0", "backlight 0", "screen off"},
+                    {"keylight on", "screen on"}, Backlight(0, 100, 10),      // fade in
+                    {"lcd-sleep 30", "backlight 100"},
+                    {"vibrate 50", "screen on", "lcd-sleep 30", "backlight 100", "backlight 100"}}));
+    EXPECT_EQ(ReadLines(notes), std::vector<std::string>{"lit 1"});
+    config.reload();
+    EXPECT_EQ(Read(keys::ClockX), 33);
+    EXPECT_EQ(Read(keys::ClockY), 140);
+}
+
+TEST_F(CoreAppDeathTest, ExactlyTheLightTimeIsNotEnoughToGoDark) {
+    // One frame per millisecond and no fade: the state is seen between passes.
+    Write(keys::ScreenMaxFPS, 1000);
+    Write(keys::EnableFade, false);
+    EXPECT_EXIT(
+        {
+            for (Uint32 at : {4999u, 5001u, 5002u, 5003u})
+                fake_clock::scheduleAction(at, [at] { Note("%u lit %d", at, app.lit); });
+            fake_clock::schedule(6000, fake_clock::quit());
+            app.run(nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLines(notes),
+              (std::vector<std::string>{"4999 lit 1", "5001 lit 1", "5002 lit 0", "5003 lit 0"}));
+    EXPECT_EQ(ReadLines(trace),
+              (std::vector<std::string>{"backlight 0", "screen off", "keylight off", "lcd-sleep 0",
+                                        "backlight 0", "screen off", "vibrate 50", "screen on",
+                                        "lcd-sleep 30", "backlight 0", "backlight 100"}));
+}
+
+TEST_F(CoreAppDeathTest, FrameCapWaitsOutEachFramesBudget) {
+    struct Case {
+        int maxFps;
+        int framesIn180Ms;
+    } cases[] = {{55, 10}, {100, 18}, {0, 10}, {-20, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxFps);
+        std::remove(notes.c_str());
+        Write(keys::ScreenMaxFPS, c.maxFps);
+        EXPECT_EXIT(
+            {
+                fake_clock::scheduleAction(1000, [] { Note("%d", flips); });
+                fake_clock::scheduleAction(1180, [] { Note("%d", flips); });
+                fake_clock::schedule(1500, fake_clock::quit());
+                app.run(nullptr);
+            },
+            testing::ExitedWithCode(1), "");
+        std::vector<std::string> counts = ReadLines(notes);
+        ASSERT_EQ(counts.size(), 2u);
+        EXPECT_EQ(std::stoi(counts[1]) - std::stoi(counts[0]), c.framesIn180Ms);
+    }
+}
+
+TEST_F(CoreAppDeathTest, WithoutFrameCapNoPassWaits) {
+    Write(keys::LimitFPS, false);
+    EXPECT_EXIT(
+        {
+            quitAfterFlips = 200;
+            fake_clock::scheduleAction(1, [] { Note("time moved, running %d", app.running); });
+            app.run(nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    // The time first moved for the vibration of the way out.
+    EXPECT_EQ(ReadLines(notes), std::vector<std::string>{"time moved, running 0"});
+    EXPECT_EQ(ReadLines(trace).front(), "vibrate 50");
+}
+
+TEST_F(CoreAppDeathTest, QuitSavesTheClockPositionAndRestoresTheDisplay) {
+    EXPECT_EXIT(
+        {
+            app.clockPlaced = true;
+            clockWidget.x = 17;
+            clockWidget.y = 203;
+            app.quit();
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLines(trace), (std::vector<std::string>{"vibrate 50", "screen on", "lcd-sleep 30",
+                                                          "backlight 100", "backlight 100"}));
+    config.reload();
+    EXPECT_EQ(Read(keys::ClockX), 17);
+    EXPECT_EQ(Read(keys::ClockY), 203);
+}
+
+TEST_F(CoreAppDeathTest, FailedStartUpIsCriticalAndKeepsTheSavedClock) {
+    Write(keys::ClockX, 12);
+    Write(keys::ClockY, 150);
+    std::string out = WorkPath("startup.out");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "nonexistent", 1);
+            if (!freopen(out.c_str(), "w", stdout)) abort();
+            app.run(nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadFile(out),
+              "\n CRITICAL ERROR: \n >> Failed initializing SDL Video.\n >> EXITING\n\n");
+    EXPECT_EQ(ReadLines(trace), (std::vector<std::string>{"vibrate 50", "screen on", "lcd-sleep 30",
+                                                          "backlight 100", "backlight 100"}));
+    config.reload();
+    EXPECT_EQ(Read(keys::ClockX), 12);
+    EXPECT_EQ(Read(keys::ClockY), 150);
+}
+
+}  // namespace
