@@ -396,6 +396,22 @@ TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
     ScreenSurface.CloseFont(font);
 }
 
+TEST(CoreDrawingDeathTest, FontClosedAfterTheLibraryWasShutIsLeftAlone) {
+    // At exit the widgets close their fonts after TTF_Quit has already
+    // released every face; closing one then must not touch freed memory.
+    EXPECT_EXIT(
+        {
+            if (TTF_WasInit() == 0 && TTF_Init() != 0) _exit(2);
+            while (TTF_WasInit() > 1) TTF_Quit();
+            TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+            if (!font) _exit(3);
+            TTF_Quit();
+            ScreenSurface.CloseFont(font);
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(CoreDrawingTest, TextTooWideForASurfaceIsRefused) {
     TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 400);
     ASSERT_NE(font, nullptr);
