@@ -5,9 +5,9 @@
 #include "globals.h"
 
 namespace keys {
-// platform::kDefaultFontPath is a constant-initialised pointer, so this key
-// is complete before any code of the program runs; no global constructor
-// reads FONT / Path.
+// Set up with this file's globals from the platform's constant (itself fixed
+// before any code runs). No global constructor reads FONT / Path, so the key
+// is always complete when it is read.
 const TextKey FontPath{"FONT", "Path", platform::kDefaultFontPath};
 }  // namespace keys
 

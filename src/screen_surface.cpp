@@ -150,7 +150,11 @@ bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) 
 }
 
 void DrawingLayer::FreeSurface(SDL_Surface* surface) {
-    if (surface) SDL_FreeSurface(surface);
+    if (!surface) return;
+    // A surface in video memory went with SDL_Quit; releasing it afterwards
+    // (the widgets do so at exit) would call into the closed video driver.
+    if ((surface->flags & SDL_HWSURFACE) && !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_FreeSurface(surface);
 }
 
 SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
@@ -212,10 +216,12 @@ SDL_Surface* LoadThemeImage(const char* name) {
 }
 
 void UpdateScreenRect(int x, int y, int w, int h) {
-    int left = std::max(x, 0);
-    int top = std::max(y, 0);
-    int right = std::min(x + w, kScreenWidth);
-    int bottom = std::min(y + h, kScreenHeight);
+    long long left = std::max(x, 0);
+    long long top = std::max(y, 0);
+    long long right = std::min(static_cast<long long>(x) + w, static_cast<long long>(kScreenWidth));
+    long long bottom =
+        std::min(static_cast<long long>(y) + h, static_cast<long long>(kScreenHeight));
     if (right <= left || bottom <= top) return;
-    ScreenSurface.UpdateRect(ScreenSurface.screen, left, top, right - left, bottom - top);
+    ScreenSurface.UpdateRect(ScreenSurface.screen, static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -301,6 +302,8 @@ TEST_F(CoreDrawingTest, ScreenRectanglesAreClippedAndEmptyOnesSkipped) {
         {-30, 0, 30, 10, false, 0, 0, 0, 0},
         {5, 5, 0, 10, false, 0, 0, 0, 0},
         {5, 5, 10, -3, false, 0, 0, 0, 0},
+        {-5, 2, INT_MAX, 10, true, 0, 2, 240, 10},
+        {INT_MAX - 5, 0, 100, 10, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
