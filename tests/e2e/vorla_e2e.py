@@ -30,6 +30,9 @@ FAKE_TIME = "2024-05-17 09:41:00"
 SCREEN_W, SCREEN_H = 240, 320
 # A hung program is a failure, not a wait without end.
 HANG_GUARD_S = 120
+# Exit status of a run that a sanitizer stopped.
+SANITIZER_EXIT = 66
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 
 # SDL key symbols of the phone's keys on the desktop.
 KEY_OK, KEY_CAMERA, KEY_HANG, KEY_CALL = 13, 19, 27, 32
@@ -271,9 +274,15 @@ def program_env(workdir, config=None, script=None, shim=True, real_clock=False,
             f.write(script.text().replace(Script.WORKDIR, workdir))
         env["VORLA_SCRIPT"] = path
     if SANITIZE:
-        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
-        env["LSAN_OPTIONS"] = "suppressions=%s:print_suppressions=0:%s" % (
-            os.path.join(SOURCE_DIR, "tests", "e2e", "lsan.supp"), env.get("LSAN_OPTIONS", ""))
+        # A sanitizer's report must not pass for the program's own exit
+        # status 1: it ends the run with a status of its own.
+        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:exitcode=%d:" % SANITIZER_EXIT + env.get(
+            "ASAN_OPTIONS", "")
+        env["LSAN_OPTIONS"] = "exitcode=%d:suppressions=%s:print_suppressions=0:" % (
+            SANITIZER_EXIT, os.path.join(SOURCE_DIR, "tests", "e2e", "lsan.supp")) + env.get(
+            "LSAN_OPTIONS", "")
+        env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1:exitcode=%d:" % (
+            SANITIZER_EXIT) + env.get("UBSAN_OPTIONS", "")
     if extra:
         env.update(extra)
     return env
@@ -292,8 +301,11 @@ def run_program(name, script=None, config=None, extra_env=None, videodriver="dum
     except subprocess.TimeoutExpired as hung:
         raise AssertionError("the program did not end: %s" % (hung.stdout or b"").decode(
             "latin-1", "replace"))
-    if done.stderr:
-        print(done.stderr.decode("latin-1", "replace"))
+    stderr = done.stderr.decode("latin-1", "replace")
+    if stderr:
+        print(stderr)
+    if SANITIZER_REPORT.search(stderr):
+        raise AssertionError("a sanitizer reported an error:\n" + stderr)
     return Run(workdir, done.returncode, done.stdout.decode("latin-1", "replace"))
 
 
@@ -306,10 +318,11 @@ class Started:
         env = program_env(self.workdir, config=config, shim=shim, real_clock=real_clock,
                           extra=extra_env, videodriver=videodriver)
         self.stdout_path = os.path.join(self.workdir, "stdout")
-        self._stdout = open(self.stdout_path, "wb")
-        self.process = subprocess.Popen([PROGRAM], cwd=SOURCE_DIR, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self._stdout,
-                                        stderr=subprocess.STDOUT)
+        self.stderr_path = os.path.join(self.workdir, "stderr")
+        with open(self.stdout_path, "wb") as stdout, open(self.stderr_path, "wb") as stderr:
+            self.process = subprocess.Popen([PROGRAM], cwd=SOURCE_DIR, env=env,
+                                            stdin=subprocess.DEVNULL, stdout=stdout,
+                                            stderr=stderr)
 
     @property
     def trace(self):
@@ -352,9 +365,12 @@ class Started:
         except subprocess.TimeoutExpired:
             self.stop()
             returncode = "hung (killed)"
-        self._stdout.close()
         with open(self.stdout_path, "rb") as f:
             stdout = f.read().decode("latin-1", "replace")
+        with open(self.stderr_path, "rb") as f:
+            stderr = f.read().decode("latin-1", "replace")
+        if SANITIZER_REPORT.search(stderr):
+            raise AssertionError("a sanitizer reported an error:\n" + stderr)
         return Run(self.workdir, returncode, stdout, real_time=True)
 
     def stop(self):
