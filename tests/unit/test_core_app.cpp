@@ -14,6 +14,7 @@
 #include "config_keys.h"
 #include "fake_clock.h"
 #include "globals.h"
+#include "info_panel.h"
 
 // Every shown frame is counted; a test can have SDL_QUIT sent after a given
 // number of frames, to end a loop whose time never moves. A loop that runs
@@ -150,6 +151,29 @@ TEST_F(CoreAppDeathTest, ExactlyTheLightTimeIsNotEnoughToGoDark) {
               (std::vector<std::string>{"backlight 0", "screen off", "keylight off", "lcd-sleep 0",
                                         "backlight 0", "screen off", "vibrate 50", "screen on",
                                         "lcd-sleep 30", "backlight 0", "backlight 100"}));
+}
+
+TEST_F(CoreAppDeathTest, RefreshComesOnlyAfterMoreThanTwoSeconds) {
+    // One frame per millisecond; the USB status turns to storage after the
+    // start, and the info panel shows it from the first refresh on.
+    Write(keys::ScreenMaxFPS, 1000);
+    static std::string status;
+    status = WorkPath("usb-status");
+    std::remove(status.c_str());
+    setenv("VORLA_USB_STATUS", status.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            fake_clock::scheduleAction(1000, [] {
+                std::ofstream(status) << "MotMas\nIP=0.0.0.0\nCABLE=1\nCHARGING=0\n";
+            });
+            for (Uint32 at : {1999u, 2001u, 2002u})
+                fake_clock::scheduleAction(at, [at] { Note("%u %s", at, infoPanel.modeName); });
+            fake_clock::schedule(2100, fake_clock::quit());
+            app.run(nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLines(notes),
+              (std::vector<std::string>{"1999 None", "2001 None", "2002 Storage"}));
 }
 
 TEST_F(CoreAppDeathTest, FrameCapWaitsOutEachFramesBudget) {
