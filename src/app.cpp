@@ -13,14 +13,11 @@
 #include "screen_surface.h"
 #include "unlock_slider.h"
 
-#ifndef VORLA_BUILD_DATE
-#define VORLA_BUILD_DATE "01.01.1970"
-#endif
-
 namespace {
 constexpr const char* kAppName = "Vorla";
 constexpr const char* kAppVersion = "v.1.0";
 constexpr const char* kAppAuthor = "Vorla developers";
+// VORLA_BUILD_DATE (DD.MM.YYYY) comes from the build.
 constexpr int kVideoBitsPerPixel = 32;
 constexpr int kRefreshMs = 2000;
 constexpr useconds_t kDarkPauseMicros = 500000;
