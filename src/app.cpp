@@ -177,6 +177,7 @@ void LockScreenApp::quit() {
     ScreenSurface.screen = nullptr;
     Write(keys::ClockX, clockPlaced ? clockWidget.x : Read(keys::ClockX));
     Write(keys::ClockY, clockPlaced ? clockWidget.y : Read(keys::ClockY));
+    // Everything printed so far is out before the exit handlers run.
     fflush(stdout);
     exit(1);
 }

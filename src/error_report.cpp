@@ -18,7 +18,6 @@ bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, cons
     } else if (level == 3) {
         printf("\n CRITICAL ERROR: \n >> %s%s%s%s%s\n >> EXITING\n\n", Piece(p1), Piece(p2),
                Piece(p3), Piece(p4), Piece(p5));
-        fflush(stdout);
         app.quit();
     }
     return true;
