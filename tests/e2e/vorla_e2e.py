@@ -128,10 +128,11 @@ class Script:
 class Run:
     """What one run of the program left behind."""
 
-    def __init__(self, workdir, returncode, stdout, real_time=False):
+    def __init__(self, workdir, returncode, stdout, stderr="", real_time=False):
         self.workdir = workdir
         self.returncode = returncode
         self.stdout = stdout
+        self.stderr = stderr
         self.real_time = real_time
 
     @property
@@ -306,7 +307,7 @@ def run_program(name, script=None, config=None, extra_env=None, videodriver="dum
         print(stderr)
     if SANITIZER_REPORT.search(stderr):
         raise AssertionError("a sanitizer reported an error:\n" + stderr)
-    return Run(workdir, done.returncode, done.stdout.decode("latin-1", "replace"))
+    return Run(workdir, done.returncode, done.stdout.decode("latin-1", "replace"), stderr)
 
 
 class Started:
@@ -371,7 +372,7 @@ class Started:
             stderr = f.read().decode("latin-1", "replace")
         if SANITIZER_REPORT.search(stderr):
             raise AssertionError("a sanitizer reported an error:\n" + stderr)
-        return Run(self.workdir, returncode, stdout, real_time=True)
+        return Run(self.workdir, returncode, stdout, stderr, real_time=True)
 
     def stop(self):
         if self.running():

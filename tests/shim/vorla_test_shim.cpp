@@ -118,6 +118,7 @@ void scheduleCommand(Uint32 atMs, const std::string& command, std::istringstream
     } else if (command == "mark") {
         std::string text;
         std::getline(in >> std::ws, text);
+        text.erase(text.find_last_not_of(" \t\r") + 1);
         if (text.empty()) scriptError(where, "mark takes a text");
         scheduleAction(atMs, [text] { appendToDeviceTrace("mark " + text); });
     } else {
