@@ -7,6 +7,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,14 +22,22 @@
 
 namespace settings_test {
 
-// SDL video and SDL_ttf up with the program's screen surface; the clock at 0
-// and the simulated device fresh.
+// A page that never closes is a failure, not a wait without end: the alarm
+// ends the test binary.
+constexpr unsigned kHangGuardSeconds = 120;
+
+// SDL video (the dummy driver) and SDL_ttf up with the program's screen
+// surface; the clock at 0 and the simulated device fresh.
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        alarm(kHangGuardSeconds);
         fake_clock::reset();
         host::resetSimulatedDevice();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        char driver[32] = "";
+        SDL_VideoDriverName(driver, sizeof driver);
+        ASSERT_STREQ(driver, "dummy") << "the settings tests run on SDL_VIDEODRIVER=dummy";
         ASSERT_EQ(TTF_Init(), 0);
         ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_SWSURFACE);
         ASSERT_NE(ScreenSurface.screen, nullptr) << SDL_GetError();
@@ -37,6 +47,7 @@ protected:
         ScreenSurface.screen = nullptr;
         TTF_Quit();
         SDL_Quit();
+        alarm(0);
     }
 };
 
