@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app.h"
@@ -61,6 +62,11 @@ protected:
     SDL_Surface* wallpaper = nullptr;
     ButtonPlace button{};
 };
+
+bool sameImage(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+}
 
 bool allTenKeysWritten() {
     config.reload();
@@ -185,6 +191,29 @@ TEST_F(ScreenPageTest, QuitClosesThePageAndEndsTheMainLoop) {
         EXPECT_FALSE(app.running);
     }
     EXPECT_TRUE(allTenKeysWritten());
+}
+
+TEST_F(ScreenPageTest, ClosingPutsTheLockScreenBackWhateverTheSlideSpeed) {
+    for (const char* speed : {"25", "1", "7", "1000", "0", "-3"}) {
+        SCOPED_TRACE(speed);
+        clearConfiguration();
+        config.writeEntry("SETTINGS", "SlideSpeed", QString(speed));
+        fake_clock::reset();
+        for (int y = 0; y < kScreenHeight; y += 8) {
+            SDL_Rect band = DrawingLayer::MakeRect(0, y, kScreenWidth, 4);
+            SDL_FillRect(ScreenSurface.screen, &band,
+                         SDL_MapRGB(ScreenSurface.screen->format, y % 256, 100, 200));
+        }
+        SDL_Surface* lockScreen = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
+        tap(100, button.centreX(), button.centreY());
+        guardWithQuit();
+        {
+            SettingsScreen screen(wallpaper);
+            EXPECT_FALSE(sameImage(lockScreen, ScreenSurface.screen)) << "the page never showed";
+        }
+        EXPECT_TRUE(sameImage(lockScreen, ScreenSurface.screen));
+        ScreenSurface.FreeSurface(lockScreen);
+    }
 }
 
 struct FrameCapCase {
