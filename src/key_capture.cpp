@@ -38,10 +38,8 @@ constexpr int kTintLayers = 5;
 // down by its own height when `ownHeightBelow` is set.
 void drawCenteredLine(const SettingsList& list, const char* text, int y, bool ownHeightBelow) {
     SDL_Surface* line = list.renderText(text);
-    if (line) {
-        if (ownHeightBelow) y += line->h;
-        ScreenSurface.BlitCenteredX(y, line, ScreenSurface.screen);
-    }
+    if (ownHeightBelow) y += DrawingLayer::Height(line);
+    ScreenSurface.BlitCenteredX(y, line, ScreenSurface.screen);
     ScreenSurface.FreeSurface(line);
 }
 

@@ -100,7 +100,6 @@ int SettingsList::rowCount() const {
 }
 
 SDL_Surface* SettingsList::renderText(const char* text) const {
-    if (!font) return nullptr;
     const TextColor color = ReadTextColor();
     return ScreenSurface.RenderText(font, text, color.r, color.g, color.b);
 }

@@ -73,7 +73,7 @@ void SettingsScreen::composePage(SDL_Surface* wallpaper) {
 
 void SettingsScreen::drawTitle() {
     SDL_Surface* title = list.renderText("SETTINGS");
-    if (title && page) ScreenSurface.BlitCenteredX(kTitleY, title, page);
+    ScreenSurface.BlitCenteredX(kTitleY, title, page);
     ScreenSurface.FreeSurface(title);
 }
 
