@@ -16,7 +16,7 @@ namespace {
 constexpr int kTitleY = 8;
 constexpr int kUpperDividerY = 30;
 constexpr int kLowerDividerY = 275;
-// The list starts this far below the top of the upper divider's height.
+// The list's top lies this many pixels below the divider image's height.
 constexpr int kListTopOffset = 25;
 // The list keeps at least this height, whatever the divider image's size.
 constexpr int kMinListHeight = 10;
