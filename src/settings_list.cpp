@@ -7,6 +7,7 @@
 #include "config_keys.h"
 #include "error_report.h"
 #include "screen_surface.h"
+#include "widget_rules.h"
 
 namespace {
 // The rows in order, each with its configuration key: a YesNo row has a
@@ -90,7 +91,9 @@ void SettingsList::init(SDL_Surface* listBackdrop, int listX, int listY, int lis
     height = listHeight;
     char fontPath[kFontPathSize];
     Read(keys::FontPath, fontPath, sizeof fontPath);
-    font = ScreenSurface.LoadFont(fontPath, ReadAtLeast(keys::FontSmall, 1));
+    // A size typed on the settings page can be huge; rows rendered in it
+    // would take gigabytes, so the widgets' limit applies here too.
+    font = ScreenSurface.LoadFont(fontPath, std::min(ReadAtLeast(keys::FontSmall, 1), kMaxFontPoints));
     divider = LoadThemeImage("settings/delim0.png");
     for (int i = 0; i < kRowDefinitions; ++i) buildRow(items[i], this, kRows[i]);
 }
