@@ -215,12 +215,13 @@ bool HasAny(const std::string& text, const char* characters) {
 }
 
 // Names and values that would change the file's structure when written
-// (a line end, a ']' in a group, an '=' in a key, a comment mark) are refused.
+// (a line end, a ']' in a group, an '=' in a key, a comment mark) are refused,
+// and so is a value with blanks around it, which would read back without them.
 bool IsWritable(const std::string& group, const std::string& key, const std::string& value) {
     if (group.empty() || key.empty() || Trim(group) != group || Trim(key) != key) return false;
     if (HasAny(group, "\n\r[]") || HasAny(key, "\n\r=")) return false;
     if (key[0] == '#' || key[0] == ';' || key[0] == '[') return false;
-    return !HasAny(value, "\n\r");
+    return !HasAny(value, "\n\r") && Trim(value) == value;
 }
 
 }  // namespace
