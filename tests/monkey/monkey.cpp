@@ -132,6 +132,7 @@ struct Monkey {
     bool sawDark = false;
     bool keyboardWasActive = false;
     bool reported = false;
+    bool active = false;        // the program's objects were found
     uint64_t lastQuitRead = 0;  // sequence numbers of events read
     uint64_t lastDownRead = 0;
     uint64_t eventsRead = 0;
@@ -553,9 +554,12 @@ __attribute__((constructor)) void StartMonkey() {
     std::string missing;
     m.program = FindProgramState(missing);
     if (!missing.empty()) {
-        std::fprintf(stderr, "vorla_monkey: not found in the program:%s\n", missing.c_str());
-        _exit(98);
+        // Not the program (a wrapper such as timeout, or a stripped binary):
+        // the monkey stays out of the way and sends nothing.
+        std::fprintf(stderr, "vorla_monkey: inactive, not found in this program:%s\n", missing.c_str());
+        return;
     }
+    m.active = true;
     signal(SIGALRM, RealTimeGuard);
     alarm(kRealTimeGuardSeconds);
     fake_clock::scheduleAction(kFirstGestureMs, Step);
@@ -580,6 +584,7 @@ time_t time(time_t* out) noexcept {
 
 int SDL_PollEvent(SDL_Event* event) {
     const int found = fake_clock_SDL_PollEvent(event);
+    if (!monkey().active) return found;
     if (found && event) NoteRead(*event);
     NoteKeyboard();
     return found;
@@ -587,6 +592,7 @@ int SDL_PollEvent(SDL_Event* event) {
 
 int SDL_WaitEvent(SDL_Event* event) {
     Monkey& m = monkey();
+    if (!m.active) return fake_clock_SDL_WaitEvent(event);
     if (Lit() && !m.capturing) {
         m.capturing = true;
         ++m.counts.captures;
@@ -604,13 +610,13 @@ int SDL_WaitEvent(SDL_Event* event) {
 
 int SDL_Flip(SDL_Surface* screen) {
     static auto real = RealFunction<int (*)(SDL_Surface*)>("SDL_Flip");
-    NoteFrame();
+    if (monkey().active) NoteFrame();
     return real ? real(screen) : -1;
 }
 
 void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     static auto real = RealFunction<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
-    NoteFrame();
+    if (monkey().active) NoteFrame();
     if (real) real(screen, x, y, w, h);
 }
 
@@ -623,7 +629,7 @@ SDL_Surface* IMG_Load(const char* file) {
 
 void exit(int status) noexcept {
     static auto real = RealFunction<void (*)(int)>("exit");
-    WriteReport(Ending());
+    if (monkey().active) WriteReport(Ending());
     real(status);
     _exit(status);
 }

@@ -21,6 +21,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 ALLOWED = ("unlock", "quit", "focus")
@@ -31,6 +32,10 @@ COUNTED = ("events", "visits", "edits", "captures", "dark", "frames", "ms")
 # program's clock (the library's own guard normally reports it first).
 RUN_GUARD_S = 1800
 FAKE_TIME = "1715938860"
+# Every third run starts from an empty configuration: random edits soon set
+# the light time and font sizes to extremes, and the defaults bring back the
+# dark state and the usual screens.
+FRESH_CONFIG_EVERY = 3
 
 
 def run_seed(seed, run):
@@ -61,7 +66,14 @@ def tail(path, lines):
         return []
 
 
-def program_env(args, work, run, budget):
+def config_home():
+    """The configuration directory lives in memory where it can: every save
+    syncs the file to disk, which would make the run wait on the disk."""
+    shm = "/dev/shm"
+    return tempfile.mkdtemp(prefix="vorla-monkey-", dir=shm if os.path.isdir(shm) else None)
+
+
+def program_env(args, work, config, run, budget):
     env = dict(os.environ)
     for name in ("VORLA_SCRIPT", "VORLA_DEVICE_TRACE", "VORLA_DEVICE_DIR", "VORLA_THEME_CONFIG",
                  "VORLA_BACKLIGHT", "VORLA_SHIM_CLOCK"):
@@ -71,7 +83,7 @@ def program_env(args, work, run, budget):
         "SDL_AUDIODRIVER": "dummy",
         "TZ": "UTC",
         "LD_PRELOAD": os.path.abspath(args.library),
-        "VORLA_CONFIG_DIR": os.path.join(work, "config"),
+        "VORLA_CONFIG_DIR": config,
         "VORLA_USB_STATUS": os.path.join(work, "usb-status"),
         "VORLA_FAKE_TIME": FAKE_TIME,
         "VORLA_MONKEY_SEED": str(run_seed(args.seed, run)),
@@ -125,30 +137,44 @@ def main():
 
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(os.path.join(work, "config"))
+    os.makedirs(work)
+    config = config_home()
+    try:
+        return run_monkey(args, work, config)
+    finally:
+        shutil.rmtree(config, ignore_errors=True)
+
+
+def run_monkey(args, work, config):
     with open(os.path.join(work, "usb-status"), "w") as f:
         f.write("MotMas\nIP=0.0.0.0\nCABLE=1\nCHARGING=1\n")
 
     totals = dict.fromkeys(COUNTED, 0)
     endings = dict.fromkeys(ALLOWED, 0)
     started = time.monotonic()
+    slowest = (0.0, 0)
     run = 0
     while totals["events"] < args.events:
         budget = args.events - totals["events"]
+        if run % FRESH_CONFIG_EVERY == FRESH_CONFIG_EVERY - 1:
+            for name in os.listdir(config):
+                os.remove(os.path.join(config, name))
         shutil.rmtree(os.path.join(work, "config-before"), ignore_errors=True)
-        shutil.copytree(os.path.join(work, "config"), os.path.join(work, "config-before"))
+        shutil.copytree(config, os.path.join(work, "config-before"))
         report_path = os.path.join(work, "report")
         if os.path.exists(report_path):
             os.remove(report_path)
+        run_started = time.monotonic()
         with open(os.path.join(work, "stdout"), "wb") as stdout:
             try:
-                done = subprocess.run([args.program], env=program_env(args, work, run, budget),
+                done = subprocess.run([args.program], env=program_env(args, work, config, run, budget),
                                       stdin=subprocess.DEVNULL, stdout=stdout,
                                       stderr=subprocess.PIPE, timeout=RUN_GUARD_S)
                 returncode, stderr = done.returncode, done.stderr.decode("latin-1", "replace")
             except subprocess.TimeoutExpired as hung:
                 returncode = "killed after %d s" % RUN_GUARD_S
                 stderr = (hung.stderr or b"").decode("latin-1", "replace")
+        slowest = max(slowest, (time.monotonic() - run_started, run))
         report, last = read_report(report_path)
         ending = report.get("ending", "none (no report: the program crashed or was killed)")
         reason = None
@@ -180,6 +206,7 @@ def main():
     print("  frames            %d" % totals["frames"])
     print("  program time      %.0f s" % (totals["ms"] / 1000.0))
     print("  events per second of real time  %.0f" % (totals["events"] / max(seconds, 1e-9)))
+    print("  slowest run       %.1f s (run %d)" % slowest)
     return 0
 
 
