@@ -131,6 +131,10 @@ void SetupGeometry();
 void AddKey(char kind, const char* label, int relX, int relY, int w, int h, int code,
             const char* keyText);
 void BuildLayouts();
+// The text box's y between the head and the keyboard at rest, and its y when
+// no head is shown; every frame works out which applies.
+int TextBoxYBelowHead();
+int TextBoxYWithoutHead();
 
 // Input and actions.
 void Open();

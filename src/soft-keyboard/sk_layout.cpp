@@ -18,12 +18,6 @@ void PlaceAtRest(PartPlace& part, int restX, int restY, int speed) {
     part.speed = speed;
 }
 
-// The text box's y with the head shown; every frame works it out again.
-int TextBoxRestY(int keyboardRestY) {
-    const int headHeight = state.images.head->h;
-    return headHeight + (keyboardRestY - headHeight - state.images.tbox->h) / 2;
-}
-
 struct KeyDef {
     char kind;
     const char* label;
@@ -56,10 +50,18 @@ void AddKeyDef(const KeyDef& key) {
 
 void SetupGeometry() {
     const ThemeImages& images = state.images;
-    const int keyboardRestY = state.screen->h - images.keybChar->h;
+    PlaceAtRest(state.keyboard, CentredX(images.keybChar), state.screen->h - images.keybChar->h, kKeyboardSpeed);
     PlaceAtRest(state.head, CentredX(images.head), 0, kHeadSpeed);
-    PlaceAtRest(state.textBox, CentredX(images.tbox), TextBoxRestY(keyboardRestY), kTextBoxSpeed);
-    PlaceAtRest(state.keyboard, CentredX(images.keybChar), keyboardRestY, kKeyboardSpeed);
+    PlaceAtRest(state.textBox, CentredX(images.tbox), TextBoxYBelowHead(), kTextBoxSpeed);
+}
+
+int TextBoxYBelowHead() {
+    const int headHeight = state.images.head->h;
+    return headHeight + (state.keyboard.restY - headHeight - state.images.tbox->h) / 2;
+}
+
+int TextBoxYWithoutHead() {
+    return (state.keyboard.restY - state.images.tbox->h) / 2;
 }
 
 void AddKey(char kind, const char* label, int relX, int relY, int w, int h, int code,

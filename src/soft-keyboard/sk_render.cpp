@@ -194,18 +194,13 @@ void DrawHead(std::string& title) {
     BlitAt(images.head, head.x, head.y);
 }
 
-int TextBoxYWithoutHead() {
-    return (state.keyboard.restY - state.images.tbox->h) / 2;
-}
-
-// Between the head and the keyboard; while the head slides away the box
-// follows it up by half its move, never above its place for no head.
+// While the head slides away the box follows it up by half its move, never
+// above its place for no head.
 int TextBoxYWithHead() {
-    const int headHeight = state.images.head->h;
-    int y = headHeight + (state.keyboard.restY - headHeight - state.images.tbox->h) / 2;
+    const int y = TextBoxYBelowHead();
     if (!state.hideHeadRequested) return y;
-    y += state.head.y / 2;
-    return y < TextBoxYWithoutHead() ? TextBoxYWithoutHead() : y;
+    const int following = y + state.head.y / 2;
+    return following < TextBoxYWithoutHead() ? TextBoxYWithoutHead() : following;
 }
 
 void DrawTextBox(std::string& text) {

@@ -33,7 +33,7 @@ BitmapFont* ThreeRunFont() {
     return MakeBitmapFont(FontImage({{0, 2}, {6, 8}, {10, 12}}));
 }
 
-class skBitmapFont : public SkTest {
+class BitmapFontTest : public SkTest {
 protected:
     void SetUp() override {
         SkTest::SetUp();
@@ -62,7 +62,7 @@ protected:
     SDL_Surface* target = nullptr;
 };
 
-TEST_F(skBitmapFont, MarkerRunsGiveTheBounds) {
+TEST_F(BitmapFontTest, MarkerRunsGiveTheBounds) {
     BitmapFont* font = ThreeRunFont();
     ASSERT_NE(nullptr, font);
     ASSERT_EQ(6, font->boundCount);
@@ -71,7 +71,7 @@ TEST_F(skBitmapFont, MarkerRunsGiveTheBounds) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, TextWidths) {
+TEST_F(BitmapFontTest, TextWidths) {
     BitmapFont* font = ThreeRunFont();
     const struct {
         const char* text;
@@ -93,13 +93,13 @@ TEST_F(skBitmapFont, TextWidths) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, HeightIsTheImageLessTheMarkerRow) {
+TEST_F(BitmapFontTest, HeightIsTheImageLessTheMarkerRow) {
     BitmapFont* font = MakeBitmapFont(FontImage({{0, 2}, {6, 8}}, 12, 16));
     EXPECT_EQ(15, BitmapTextHeight(font));
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, GlyphIsCopiedFromRunMiddleToRunMiddle) {
+TEST_F(BitmapFontTest, GlyphIsCopiedFromRunMiddleToRunMiddle) {
     BitmapFont* font = ThreeRunFont();
     BitmapDrawText(target, font, 20, 10, "!");
     // Source columns 1 to 6, rows 1 to 4, land at x 19 to 24, y 10 to 13.
@@ -114,7 +114,7 @@ TEST_F(skBitmapFont, GlyphIsCopiedFromRunMiddleToRunMiddle) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, DrawingAdvancesByEachGlyphOrBlankWidth) {
+TEST_F(BitmapFontTest, DrawingAdvancesByEachGlyphOrBlankWidth) {
     BitmapFont* font = ThreeRunFont();
     // The space moves x from 2 to 6; "!" (source columns 1 to 6) is drawn
     // from 5 to 10 and moves x to 10; the double quote (source columns 7 to
@@ -126,7 +126,7 @@ TEST_F(skBitmapFont, DrawingAdvancesByEachGlyphOrBlankWidth) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, DrawingStopsPastTheTargetWidth) {
+TEST_F(BitmapFontTest, DrawingStopsPastTheTargetWidth) {
     BitmapFont* font = ThreeRunFont();
     const struct {
         int x;
@@ -144,7 +144,7 @@ TEST_F(skBitmapFont, DrawingStopsPastTheTargetWidth) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, FontWithoutGlyphZeroMeasuresAndDrawsNothing) {
+TEST_F(BitmapFontTest, FontWithoutGlyphZeroMeasuresAndDrawsNothing) {
     const std::vector<std::vector<std::pair<int, int>>> runSets = {{}, {{3, 5}}, {{10, 12}}};
     for (const auto& runs : runSets) {
         BitmapFont* font = MakeBitmapFont(FontImage(runs));
@@ -158,7 +158,7 @@ TEST_F(skBitmapFont, FontWithoutGlyphZeroMeasuresAndDrawsNothing) {
     }
 }
 
-TEST_F(skBitmapFont, GlyphBeyondTheLastRunIsBlank) {
+TEST_F(BitmapFontTest, GlyphBeyondTheLastRunIsBlank) {
     // Two runs: only "!" exists; the double quote reads no further bounds.
     BitmapFont* font = MakeBitmapFont(FontImage({{0, 2}, {6, 8}}));
     ASSERT_EQ(4, font->boundCount);
@@ -170,7 +170,7 @@ TEST_F(skBitmapFont, GlyphBeyondTheLastRunIsBlank) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, AtMost256RunsAreRecorded) {
+TEST_F(BitmapFontTest, AtMost256RunsAreRecorded) {
     // 550 one-pixel runs, every second column.
     std::vector<std::pair<int, int>> runs;
     for (int c = 0; c < 1100; c += 2) runs.push_back({c, c + 1});
@@ -182,7 +182,7 @@ TEST_F(skBitmapFont, AtMost256RunsAreRecorded) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, NullFontOrTextIsHarmless) {
+TEST_F(BitmapFontTest, NullFontOrTextIsHarmless) {
     EXPECT_EQ(nullptr, MakeBitmapFont(nullptr));
     FreeBitmapFont(nullptr);
     EXPECT_EQ(0, BitmapTextWidth(nullptr, "!"));
@@ -195,7 +195,7 @@ TEST_F(skBitmapFont, NullFontOrTextIsHarmless) {
     FreeBitmapFont(font);
 }
 
-TEST_F(skBitmapFont, GetPixelReadsEveryPixelSize) {
+TEST_F(BitmapFontTest, GetPixelReadsEveryPixelSize) {
     for (int bits : {8, 16, 24, 32}) {
         SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 3, bits, 0, 0, 0, 0);
         ASSERT_NE(nullptr, s) << bits;
@@ -218,7 +218,7 @@ TEST_F(skBitmapFont, GetPixelReadsEveryPixelSize) {
     }
 }
 
-TEST_F(skBitmapFont, GetPixelOutsideTheRowStopsTheProgram) {
+TEST_F(BitmapFontTest, GetPixelOutsideTheRowStopsTheProgram) {
     SDL_Surface* s = NewSurface(4, 4);
     EXPECT_DEATH(GetPixel(s, -1, 0), "X>=0");
     EXPECT_DEATH(GetPixel(s, 4, 0), "X<Surface->w");

@@ -9,7 +9,7 @@ constexpr Uint32 kFirstTapMs = 1000;  // the slide-in is over by then
 constexpr Uint32 kTapGapMs = 150;
 constexpr Uint32 kWatchdogMs = 60000;
 
-class skEdit : public SkTest {
+class EditTest : public SkTest {
 protected:
     void SetUp() override {
         SkTest::SetUp();
@@ -52,7 +52,7 @@ SDL_Event Outside() { return fake_clock::touchDown(120, 60); }
 SDL_Event InTextBox() { return fake_clock::touchDown(120, 120); }
 SDL_Event InKeyGap() { return fake_clock::touchDown(60, 236); }
 
-TEST_F(skEdit, TapsTypeDeleteAndEnd) {
+TEST_F(EditTest, TapsTypeDeleteAndEnd) {
     const struct {
         const char* initial;
         std::vector<SDL_Event> events;
@@ -87,7 +87,7 @@ TEST_F(skEdit, TapsTypeDeleteAndEnd) {
     }
 }
 
-TEST_F(skEdit, EditRunsAtTwentyFiveFramesPerSecond) {
+TEST_F(EditTest, EditRunsAtTwentyFiveFramesPerSecond) {
     // The keyboard's rise from y 320 advances once per 40 ms frame.
     std::vector<int> keyboardY;
     fake_clock::reset(0);
@@ -100,7 +100,7 @@ TEST_F(skEdit, EditRunsAtTwentyFiveFramesPerSecond) {
     EXPECT_EQ((std::vector<int>{320, 311, 302, 293, 284}), keyboardY);
 }
 
-TEST_F(skEdit, HiddenHeadKeyIsAnUndefinedAction) {
+TEST_F(EditTest, HiddenHeadKeyIsAnUndefinedAction) {
     // The head needs over 400 ms to slide away; the taps are a second apart.
     char buffer[56] = "3";
     const SDL_Event headKey = fake_clock::touchDown(225, 10);
@@ -110,7 +110,7 @@ TEST_F(skEdit, HiddenHeadKeyIsAnUndefinedAction) {
     EXPECT_STREQ("3", buffer);
 }
 
-TEST_F(skEdit, TextIsCutToFiftyFiveCharacters) {
+TEST_F(EditTest, TextIsCutToFiftyFiveCharacters) {
     // Glyphs one pixel wide, so that the text box holds all 55.
     SK::Release();
     theme.reset();
@@ -138,7 +138,7 @@ TEST_F(skEdit, TextIsCutToFiftyFiveCharacters) {
     EXPECT_EQ(std::string(55, 'T'), SK::state.title);
 }
 
-TEST_F(skEdit, TextWiderThanTheBoxIsShortenedQuietly) {
+TEST_F(EditTest, TextWiderThanTheBoxIsShortenedQuietly) {
     // 6-pixel glyphs in a 200-pixel box: 32 characters fit in 194 pixels.
     char buffer[56];
     memset(buffer, '8', 40);
@@ -148,7 +148,7 @@ TEST_F(skEdit, TextWiderThanTheBoxIsShortenedQuietly) {
     EXPECT_EQ("", out);
 }
 
-TEST_F(skEdit, TitleWiderThanTheScreenIsShortenedWithOneWarning) {
+TEST_F(EditTest, TitleWiderThanTheScreenIsShortenedWithOneWarning) {
     // 6-pixel glyphs on the 240-pixel screen: 40 characters fit.
     const std::string title(50, 'W');
     SK::SetTitle(title.c_str());
@@ -161,7 +161,7 @@ TEST_F(skEdit, TitleWiderThanTheScreenIsShortenedWithOneWarning) {
     EXPECT_STREQ("1", buffer);
 }
 
-TEST_F(skEdit, SecondEditStartsAfresh) {
+TEST_F(EditTest, SecondEditStartsAfresh) {
     char buffer[56] = "1";
     Edit(buffer, {fake_clock::touchDown(225, 10), TapKey("Enter")}, 1000);  // head hidden, then Enter
     ASSERT_FALSE(SK::state.active);

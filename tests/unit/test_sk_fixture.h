@@ -179,9 +179,6 @@ private:
 class SkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Headless whatever the environment says: another driver would draw
-        // to the terminal and write to standard output.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
         fake_clock::reset(0);
         host::resetSimulatedDevice();
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {

@@ -27,7 +27,7 @@ Positions Now() {
     return {SK::state.keyboard.y, SK::state.head.y, SK::state.textBox.x};
 }
 
-class skFrame : public SkTest {
+class FrameTest : public SkTest {
 protected:
     void SetUp() override {
         SkTest::SetUp();
@@ -73,7 +73,7 @@ protected:
     std::unique_ptr<FixtureTheme> theme;
 };
 
-TEST_F(skFrame, FirstFrameShowsThePartsAtTheirStart) {
+TEST_F(FrameTest, FirstFrameShowsThePartsAtTheirStart) {
     BeginEdit();
     FirstFrame();
     EXPECT_EQ((Positions{320, -24, -200}), Now());
@@ -85,7 +85,7 @@ TEST_F(skFrame, FirstFrameShowsThePartsAtTheirStart) {
     EXPECT_EQ(kBkgColour, At(10, 120));       // the text box is still left of the screen
 }
 
-TEST_F(skFrame, SlideInStepsAndArrives) {
+TEST_F(FrameTest, SlideInStepsAndArrives) {
     // 40 ms a frame: 8.4 pixels for the keyboard, 2.4 for the head and 24
     // for the text box, each truncated toward zero; arrivals clamp.
     const Positions expected[] = {
@@ -105,7 +105,7 @@ TEST_F(skFrame, SlideInStepsAndArrives) {
     EXPECT_TRUE(SK::state.active);
 }
 
-TEST_F(skFrame, SlideOutStepsArrivesAndEndsTheEdit) {
+TEST_F(FrameTest, SlideOutStepsArrivesAndEndsTheEdit) {
     const Positions expected[] = {
         {216, 0, 20},     {224, -2, -4},    {232, -4, -28},   {240, -6, -52},   {248, -8, -76},
         {256, -10, -100}, {264, -12, -124}, {272, -14, -148}, {280, -16, -172}, {288, -18, -196},
@@ -129,7 +129,7 @@ TEST_F(skFrame, SlideOutStepsArrivesAndEndsTheEdit) {
     for (auto [x, y] : {std::pair{5, 2}, {120, 120}, {120, 300}}) EXPECT_EQ(kGreen, At(x, y));
 }
 
-TEST_F(skFrame, CloseDuringTheSlideInTurnsItBack) {
+TEST_F(FrameTest, CloseDuringTheSlideInTurnsItBack) {
     BeginEdit();
     FirstFrame();
     for (int i = 0; i < 3; ++i) NextFrame();
@@ -142,7 +142,7 @@ TEST_F(skFrame, CloseDuringTheSlideInTurnsItBack) {
     EXPECT_FALSE(SK::state.showing);
 }
 
-TEST_F(skFrame, TextBoxFollowsTheHeadAway) {
+TEST_F(FrameTest, TextBoxFollowsTheHeadAway) {
     ThemeSizes sizes;
     sizes.headBkgH = 40;  // the head slides 40 pixels up
     Start(sizes);
@@ -186,7 +186,7 @@ TEST_F(skFrame, TextBoxFollowsTheHeadAway) {
     EXPECT_EQ(88, SK::state.textBox.y);
 }
 
-TEST_F(skFrame, HeadKeyDuringTheSlideInWaitsForIt) {
+TEST_F(FrameTest, HeadKeyDuringTheSlideInWaitsForIt) {
     BeginEdit();
     FirstFrame();
     NextFrame();
@@ -201,7 +201,7 @@ TEST_F(skFrame, HeadKeyDuringTheSlideInWaitsForIt) {
     EXPECT_EQ(kKeybNumColour, At(30, 236));
 }
 
-TEST_F(skFrame, CloseWhileTheHeadSlidesAwayEndsTheEdit) {
+TEST_F(FrameTest, CloseWhileTheHeadSlidesAwayEndsTheEdit) {
     BeginEdit();
     SlideInFully();
     SK::DoAction(KeyIndex("HideHead"));
@@ -215,7 +215,7 @@ TEST_F(skFrame, CloseWhileTheHeadSlidesAwayEndsTheEdit) {
     EXPECT_FALSE(SK::state.hideHeadRequested);
 }
 
-TEST_F(skFrame, PressedKeyShowsForOneFrame) {
+TEST_F(FrameTest, PressedKeyShowsForOneFrame) {
     BeginEdit("");
     SlideInFully();
     // Key centres, and a point in the gap beside "1".
@@ -235,7 +235,7 @@ TEST_F(skFrame, PressedKeyShowsForOneFrame) {
     }
 }
 
-TEST_F(skFrame, LayoutLetterPicksTheKeyboardImage) {
+TEST_F(FrameTest, LayoutLetterPicksTheKeyboardImage) {
     BeginEdit();
     SlideInFully();
     const struct {
@@ -249,7 +249,7 @@ TEST_F(skFrame, LayoutLetterPicksTheKeyboardImage) {
     }
 }
 
-TEST_F(skFrame, FrameDrawsSnapshotHeadTitleTextBoxAndText) {
+TEST_F(FrameTest, FrameDrawsSnapshotHeadTitleTextBoxAndText) {
     Fill(screen, kRed);  // the screen the edit starts over
     BeginEdit("25");
     SlideInFully();
@@ -282,7 +282,7 @@ TEST_F(skFrame, FrameDrawsSnapshotHeadTitleTextBoxAndText) {
     EXPECT_EQ(kRed, At(120, 70));
 }
 
-TEST_F(skFrame, StripsSpanTheirPartInclusively) {
+TEST_F(FrameTest, StripsSpanTheirPartInclusively) {
     ThemeSizes sizes;
     sizes.headW = 200;  // head and keyboard from x 20 to 219; strips to 220
     sizes.keybW = 200;
@@ -301,7 +301,7 @@ TEST_F(skFrame, StripsSpanTheirPartInclusively) {
     for (const auto& c : cases) EXPECT_EQ(c.colour, At(c.x, c.y)) << "at " << c.x << "," << c.y;
 }
 
-TEST_F(skFrame, NoFrameOutsideAnEdit) {
+TEST_F(FrameTest, NoFrameOutsideAnEdit) {
     Fill(screen, kGreen);
     SK::RenderCore();  // not active
     EXPECT_EQ(kGreen, At(120, 300));

@@ -53,9 +53,9 @@ void ExpectKeyTable(int headX, int headY, int keyboardX, int keyboardY) {
     }
 }
 
-using skLayout = SkTest;
+using KeyTableTest = SkTest;
 
-TEST_F(skLayout, PartsRestAndKeysSitOnTheScreen) {
+TEST_F(KeyTableTest, PartsRestAndKeysSitOnTheScreen) {
     FixtureTheme theme;  // head 240 wide, tbox 200 x 40, keyb-char 240 x 104
     ASSERT_TRUE(SK::Init());
     EXPECT_EQ(0, SK::state.head.restX);
@@ -75,7 +75,7 @@ TEST_F(skLayout, PartsRestAndKeysSitOnTheScreen) {
     EXPECT_EQ(288, SK::keyTable.keys[KeyIndex("Enter")].y);
 }
 
-TEST_F(skLayout, NarrowImagesAreCentredWithTruncation) {
+TEST_F(KeyTableTest, NarrowImagesAreCentredWithTruncation) {
     ThemeSizes sizes;
     sizes.headW = 201;   // (240 - 201) / 2 = 19
     sizes.tboxW = 151;   // 44
@@ -90,7 +90,7 @@ TEST_F(skLayout, NarrowImagesAreCentredWithTruncation) {
     ExpectKeyTable(19, 0, 4, 220);
 }
 
-TEST_F(skLayout, SecondInitRebuildsTheSameTable) {
+TEST_F(KeyTableTest, SecondInitRebuildsTheSameTable) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::Init());
     SK::Release();
@@ -100,7 +100,7 @@ TEST_F(skLayout, SecondInitRebuildsTheSameTable) {
     ExpectKeyTable(0, 0, 0, 216);
 }
 
-TEST_F(skLayout, FullTableTakesNoMoreKeys) {
+TEST_F(KeyTableTest, FullTableTakesNoMoreKeys) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::Init());
     for (int i = 0; i < 120; ++i) SK::AddKey('K', "x", 0, 0, 1, 1, 'x', "x");
@@ -130,7 +130,7 @@ Outcome Touch(int x, int y) {
     return Outcome::Nothing;
 }
 
-TEST_F(skLayout, TouchesFindKeysByTheirEdges) {
+TEST_F(KeyTableTest, TouchesFindKeysByTheirEdges) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::Init());
     // Keyboard at (0, 216); key "1" is 5..55 x 222..251, "2" starts at x 66,
@@ -175,7 +175,7 @@ TEST_F(skLayout, TouchesFindKeysByTheirEdges) {
     }
 }
 
-TEST_F(skLayout, TouchesFollowThePartsAsTheySlide) {
+TEST_F(KeyTableTest, TouchesFollowThePartsAsTheySlide) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::Init());
     SK::layoutLetter = 'N';

@@ -31,9 +31,9 @@ void PaintBackground(SDL_Surface* screen) {
     Fill(screen, Rgb{250, 250, 250}, 40, 40, 160, 24);
 }
 
-using skScreenshot = SkTest;
+using ScreenshotTest = SkTest;
 
-TEST_F(skScreenshot, KeyboardFullyShownMatchesTheReference) {
+TEST_F(ScreenshotTest, KeyboardFullyShownMatchesTheReference) {
     const std::string source = SourceDir();
     ASSERT_EQ(0, chdir(source.c_str()));
     ASSERT_TRUE(SK::Init()) << "the shipped theme under data/sk must load";

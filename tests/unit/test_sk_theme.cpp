@@ -23,9 +23,9 @@ std::vector<bool> Loaded() {
             i.keybNumPressed != nullptr, i.headBkg != nullptr,      i.keybBkg != nullptr};
 }
 
-using skTheme = SkTest;
+using ThemeImagesTest = SkTest;
 
-TEST_F(skTheme, AllTwelveImagesLoadQuietly) {
+TEST_F(ThemeImagesTest, AllTwelveImagesLoadQuietly) {
     FixtureTheme theme;
     bool ok = false;
     EXPECT_EQ("", CaptureStdout([&] { ok = SK::InitGraphics(); }));
@@ -35,7 +35,7 @@ TEST_F(skTheme, AllTwelveImagesLoadQuietly) {
     EXPECT_EQ(200, SK::state.images.tbox->w);
 }
 
-TEST_F(skTheme, OneMissingImageIsNamedOnceThenTheErrorFollows) {
+TEST_F(ThemeImagesTest, OneMissingImageIsNamedOnceThenTheErrorFollows) {
     FixtureTheme theme(ThemeSizes(), {"tbox"});
     bool ok = true;
     const std::string out = CaptureStdout([&] { ok = SK::InitGraphics(); });
@@ -51,7 +51,7 @@ TEST_F(skTheme, OneMissingImageIsNamedOnceThenTheErrorFollows) {
     EXPECT_EQ(std::vector<bool>(12, false), Loaded());
 }
 
-TEST_F(skTheme, EveryImageIsTriedInOrderWhenNoneLoads) {
+TEST_F(ThemeImagesTest, EveryImageIsTriedInOrderWhenNoneLoads) {
     FixtureTheme theme(ThemeSizes(), std::set<std::string>(std::begin(kLoadOrder), std::end(kLoadOrder)));
     bool ok = true;
     const std::string out = CaptureStdout([&] { ok = SK::InitGraphics(); });
@@ -63,7 +63,7 @@ TEST_F(skTheme, EveryImageIsTriedInOrderWhenNoneLoads) {
     SK::ReleaseGraphics();
 }
 
-TEST_F(skTheme, MagentaIsTransparent) {
+TEST_F(ThemeImagesTest, MagentaIsTransparent) {
     FixtureTheme theme;
     SDL_Surface* head = SK::LoadImage("head");
     ASSERT_NE(nullptr, head);
@@ -77,7 +77,7 @@ TEST_F(skTheme, MagentaIsTransparent) {
     SDL_FreeSurface(head);
 }
 
-TEST_F(skTheme, FontImagesDrawWithoutTheirBackground) {
+TEST_F(ThemeImagesTest, FontImagesDrawWithoutTheirBackground) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::InitGraphics());
     SDL_Surface* target = NewSurface(40, 20);
@@ -103,7 +103,7 @@ struct PaddedSurface {
     ~PaddedSurface() { SDL_FreeSurface(surface); }
 };
 
-TEST_F(skTheme, CopySurfaceCopiesRowByRow) {
+TEST_F(ThemeImagesTest, CopySurfaceCopiesRowByRow) {
     const struct {
         int w, h, bytesPerPixel, pitch;
     } cases[] = {{5, 4, 4, 32}, {3, 5, 3, 12}, {7, 3, 3, 40}};
@@ -130,7 +130,7 @@ TEST_F(skTheme, CopySurfaceCopiesRowByRow) {
     EXPECT_EQ(nullptr, SK::CopySurface(nullptr));
 }
 
-TEST_F(skTheme, InitFailsWithoutAScreenAndEditReturnsAtOnce) {
+TEST_F(ThemeImagesTest, InitFailsWithoutAScreenAndEditReturnsAtOnce) {
     FixtureTheme theme;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     bool ok = true;
@@ -143,7 +143,7 @@ TEST_F(skTheme, InitFailsWithoutAScreenAndEditReturnsAtOnce) {
     EXPECT_STREQ("42", buffer);
 }
 
-TEST_F(skTheme, InitFailsWithAMissingImageAndEditLeavesTheTextAlone) {
+TEST_F(ThemeImagesTest, InitFailsWithAMissingImageAndEditLeavesTheTextAlone) {
     FixtureTheme theme(ThemeSizes(), {"keyb-num-pressed"});
     bool ok = true;
     const std::string out = CaptureStdout([&] { ok = SK::Init(); });
@@ -161,7 +161,7 @@ TEST_F(skTheme, InitFailsWithAMissingImageAndEditLeavesTheTextAlone) {
     EXPECT_EQ(std::vector<bool>(12, false), Loaded());
 }
 
-TEST_F(skTheme, RepeatedInitReplacesTheImagesAndClearsTheTitle) {
+TEST_F(ThemeImagesTest, RepeatedInitReplacesTheImagesAndClearsTheTitle) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::Init());
     SK::SetTitle("Light time");
