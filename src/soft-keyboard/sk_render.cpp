@@ -1,6 +1,7 @@
 // One frame of the soft keyboard and its slide animations: the head drops in
 // from the top, the text box comes in from the left, the keyboard rises from
 // the bottom, and all slide back out the way they came.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -136,8 +137,14 @@ void BlitAt(SDL_Surface* image, int x, int y) {
 }
 
 // Repeats strip at every column from margin to the screen width - margin.
+// Columns whose strip would lie wholly off the screen are skipped: with a
+// keyboard image far wider than the screen (a negative margin) they were
+// thousands of full blits per frame.
 void DrawStrip(SDL_Surface* strip, int margin, int y) {
-    for (int x = margin; x <= state.screen->w - margin; ++x) BlitAt(strip, x, y);
+    if (!strip) return;
+    const int first = std::max(margin, 1 - strip->w);
+    const int last = std::min(state.screen->w - margin, state.screen->w - 1);
+    for (int x = first; x <= last; ++x) BlitAt(strip, x, y);
 }
 
 SDL_Surface* LayoutImage(bool pressed) {
