@@ -152,14 +152,15 @@ class Run:
             self.returncode, self.stdout, "\n".join(self.trace))
 
 
-# In real time a 50 ms vibrator pulse is measured a little longer when the
-# machine is busy; lengths from 50 up to this bound count as 50.
-PULSE_SLACK_MS = 250
+# In real time a 50 ms vibrator pulse is measured on a millisecond clock
+# (so one short when its ends fall on either side of a tick) and a little
+# longer when the machine is busy; lengths in this range count as 50.
+PULSE_RANGE_MS = range(49, 301)
 
 
 def steady_pulse(line):
     match = re.fullmatch(r"vibrate (\d+)", line)
-    if match and 50 <= int(match.group(1)) <= 50 + PULSE_SLACK_MS:
+    if match and int(match.group(1)) in PULSE_RANGE_MS:
         return "vibrate 50"
     return line
 

@@ -1,0 +1,108 @@
+"""Saving the configuration under faults: a read-only configuration
+directory, a full disk, and the saving process killed at random moments.
+The program never crashes on a failed save and its way out still restores
+the display; the file always parses and holds a whole save, old or new."""
+
+import os
+import random
+import signal
+import stat
+import subprocess
+import time
+import unittest
+
+import vorla_e2e
+from abuse_support import CONFIG_SAVER, FAULTS_LIBRARY, ended_at, run_in, whole_session
+from vorla_e2e import SOURCE_DIR, Script, fresh_workdir, read_config
+
+USER_FILE = ("# kept by hand\n[SCREEN]\nLightUpKey = 13\nEnableFade = true\n\n"
+             "[FPS]\nLightTime = 5\n\n[WDG_CLOCK]\nX = 0\nY = 120\n")
+# The ten keys the saver writes, save i going to key i % 10.
+SAVER_KEYS = [("SCREEN", "LightUpKey"), ("SCREEN", "LCDOffSeconds"), ("SCREEN", "FadeTime"),
+              ("FPS", "LightTime"), ("SETTINGS", "SlideSpeed"), ("FONT", "Small"),
+              ("FONT", "Normal"), ("FONT", "Big"), ("WDG_CLOCK", "X"), ("WDG_CLOCK", "Y")]
+
+
+def sanitizer_report(text):
+    return any(sign in text for sign in ("AddressSanitizer", "runtime error:", "LeakSanitizer"))
+
+
+@unittest.skipUnless(os.path.exists(FAULTS_LIBRARY), "the fault library is not built")
+class FailedSaves(unittest.TestCase):
+    def test_the_program_runs_and_ends_in_order_when_saving_fails(self):
+        for fault in ("readonly", "diskfull"):
+            with self.subTest(fault):
+                workdir = fresh_workdir("config-" + fault)
+                config_dir = os.path.join(workdir, "config")
+                config_file = os.path.join(config_dir, "config")
+                with open(config_file, "w") as f:
+                    f.write(USER_FILE)
+                script = Script()
+                quit_at = whole_session(script)
+                if fault == "readonly":
+                    os.chmod(config_dir, stat.S_IRUSR | stat.S_IXUSR)
+                try:
+                    run = run_in(workdir, SOURCE_DIR, script, extra_env={"VORLA_FAULT": fault},
+                                 preload=[FAULTS_LIBRARY])
+                finally:
+                    os.chmod(config_dir, stat.S_IRWXU)
+                self.assertEqual(1, run.returncode, run.describe() + run.stderr)
+                self.assertFalse(sanitizer_report(run.stderr), run.stderr)
+                # The unlock still happened, well before the script's quit.
+                self.assertLess(ended_at(run), quit_at, run.describe())
+                # The way out restored the display after the failed saves.
+                self.assertEqual(["vibrate 50", "screen on", "lcd-sleep 30"], run.trace[-5:-2],
+                                 run.describe())
+                self.assertEqual("backlight 100", run.trace[-1], run.describe())
+                with open(config_file) as f:
+                    self.assertEqual(USER_FILE, f.read())
+                self.assertEqual(["config"], os.listdir(config_dir))
+
+
+def state_after(saves):
+    """The values of the saver's keys after its first `saves` saves, over a
+    file in which they were all 0."""
+    values = {key: "0" for key in SAVER_KEYS}
+    for index, key in enumerate(SAVER_KEYS):
+        last = saves - ((saves - index) % 10) if saves >= index else 0
+        if last >= 1:
+            values[key] = str(last)
+    return values
+
+
+@unittest.skipUnless(os.path.exists(CONFIG_SAVER), "the configuration saver is not built")
+class KilledWhileSaving(unittest.TestCase):
+    ROUNDS = 25
+    SEED = 2024
+
+    def test_a_kill_leaves_a_whole_save_old_or_new(self):
+        chooser = random.Random(self.SEED)
+        for round_number in range(self.ROUNDS):
+            workdir = fresh_workdir("killed-%d" % round_number)
+            config_dir = os.path.join(workdir, "config")
+            config_file = os.path.join(config_dir, "config")
+            with open(config_file, "w") as f:
+                f.write("# kept by hand\n")
+                for group in dict.fromkeys(g for g, _ in SAVER_KEYS):
+                    f.write("[%s]\n" % group)
+                    f.write("".join("%s = 0\n" % k for g, k in SAVER_KEYS if g == group))
+            env = dict(os.environ, VORLA_CONFIG_DIR=config_dir)
+            saver = subprocess.Popen([CONFIG_SAVER, "1000000"], env=env,
+                                     stdout=subprocess.DEVNULL)
+            time.sleep(chooser.uniform(0.0, 0.3))
+            saver.send_signal(signal.SIGKILL)
+            saver.wait()
+            with open(config_file) as f:
+                text = f.read()
+            where = "round %d (seed %d):\n%s" % (round_number, self.SEED, text)
+            self.assertTrue(text.startswith("# kept by hand\n") and text.endswith("\n"), where)
+            values = read_config(config_file)
+            saved = max(int(values.get(key, "0")) for key in SAVER_KEYS)
+            self.assertEqual(state_after(saved), {key: values.get(key) for key in SAVER_KEYS},
+                             where)
+            # At most the temporary file of the save that was cut short is left.
+            self.assertLessEqual(len(os.listdir(config_dir)), 2, where)
+
+
+if __name__ == "__main__":
+    unittest.main()
