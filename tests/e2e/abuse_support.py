@@ -17,7 +17,7 @@ FAULTS_LIBRARY = os.path.join(FAULTS_DIR, "libvorla_faults.so")
 CONFIG_SAVER = os.path.join(FAULTS_DIR, "vorla_config_saver")
 
 
-def whole_session(script, ms=300, unlock=True):
+def whole_session(script, ms=300, unlock=True, edit_number=True):
     """Visits the settings page (a yes/no row, a number typed on the soft
     keyboard, a key capture), closes it, then drags the bottom panel up and
     the arrow to the end. A quit follows later, for the case that the unlock
@@ -25,11 +25,14 @@ def whole_session(script, ms=300, unlock=True):
     page = Page()
     ms = open_settings(script, page, ms)
     tap(script, ms + 200, page.row_centre(ENABLE_FADE))
-    tap(script, ms + 600, page.row_centre(LIGHT_TIME))
-    keys_at = ms + 2600
-    for i, point in enumerate([page.backspace(), page.digit(7), page.enter()]):
-        tap(script, keys_at + 200 * i, point)
-    ms = keys_at + 1500
+    if edit_number:
+        tap(script, ms + 600, page.row_centre(LIGHT_TIME))
+        keys_at = ms + 2600
+        for i, point in enumerate([page.backspace(), page.digit(7), page.enter()]):
+            tap(script, keys_at + 200 * i, point)
+        ms = keys_at + 1500
+    else:
+        ms += 1000
     tap(script, ms, page.row_centre(6))  # the light-up key row, if it shows there
     script.key_down(ms + 500, KEY_CALL).key_up(ms + 550, KEY_CALL)
     tap(script, ms + 1000, page.close)

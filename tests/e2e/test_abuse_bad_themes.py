@@ -72,6 +72,10 @@ NO_UNLOCK = {
     # slider is never dragged: each touch opens the page again.
     ("wdg_info/but.png", "huge"): "settings button over the whole screen",
 }
+# A keyboard image larger than the screen takes every touch and holds Enter
+# off the screen: a number edit could never end (the keyboard drops SDL_QUIT
+# as always), so that session leaves the number alone.
+NO_NUMBER_EDIT = {("sk/keyb-char.png", "huge")}
 
 
 @unittest.skipUnless(theme_files(), "no theme under data/")
@@ -79,6 +83,8 @@ class BadThemes(unittest.TestCase):
     def test_every_theme_file_spoiled_every_way(self):
         script = Script()
         quit_at = whole_session(script)
+        plain_script = Script()
+        plain_quit_at = whole_session(plain_script, edit_number=False)
         for name in theme_files():
             for kind in KINDS:
                 with self.subTest(file=name, kind=kind):
@@ -87,14 +93,16 @@ class BadThemes(unittest.TestCase):
                     cwd = os.path.join(workdir, "root")
                     shutil.copytree(DATA, os.path.join(cwd, "data"))
                     spoil(os.path.join(cwd, "data", name), kind)
-                    run = run_in(workdir, cwd, script)
+                    edit = (name, kind) not in NO_NUMBER_EDIT
+                    run = run_in(workdir, cwd, script if edit else plain_script)
+                    ends_by = quit_at if edit else plain_quit_at
                     where = "%s %s:\n%s%s" % (name, kind, run.describe(), run.stderr)
                     self.assertEqual(1, run.returncode, where)
                     self.assertNotIn("Sanitizer", run.stderr, where)
                     self.assertNotIn("runtime error:", run.stderr, where)
                     self.assertEqual("backlight 100", run.trace[-1], where)
                     if (name, kind) not in NO_UNLOCK:
-                        self.assertLess(ended_at(run), quit_at, "no unlock: " + where)
+                        self.assertLess(ended_at(run), ends_by, "no unlock: " + where)
                     shutil.rmtree(cwd)
 
 
