@@ -278,6 +278,7 @@ TEST_F(ScreenPageDeathTest, LosingTheFocusEndsTheProgramWithoutSavingTheVisit) {
         {
             SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
             tap(100, 120, DrawingLayer::Height(divider) + 25 + 5 + 3);
+            ScreenSurface.FreeSurface(divider);
             schedule(300, active(0, SDL_APPINPUTFOCUS));
             guardWithQuit();
             SettingsScreen screen(wallpaper);
