@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "app.h"
 #include "test_settings_support.h"
 #include "widget_rules.h"
 
@@ -64,4 +65,28 @@ TEST(ConfigurationRoundTrip, ValueThatWouldReadBackDifferentlyIsRefused) {
     }
     settings_test::clearConfiguration();
 }
+}  // namespace
+
+namespace {
+class HugeFadeTime : public ScreenTest, public ::testing::WithParamInterface<int> {};
+
+// SCREEN / FadeTime set to a huge number held the program inside one fade
+// for weeks: no event was read, the display stayed half lit. A fade is now
+// at most 2 s long: eleven levels 200 ms apart (2.2 s), plus the half-second
+// pause on going dark.
+TEST_P(HugeFadeTime, GoingDarkAndWakingEndInSeconds) {
+    settings_test::clearConfiguration();
+    Write(keys::FadeTime, GetParam());
+    const Uint32 start = fake_clock::now();
+    app.sleep();
+    EXPECT_EQ(app.lit, 0);
+    EXPECT_LE(fake_clock::now() - start, 2200u + 500u);
+    const Uint32 woken = fake_clock::now();
+    app.wake();
+    EXPECT_EQ(app.lit, 1);
+    EXPECT_LE(fake_clock::now() - woken, 2200u);
+    settings_test::clearConfiguration();
+}
+
+INSTANTIATE_TEST_SUITE_P(FadeTimes, HugeFadeTime, ::testing::Values(2001, 100000, INT_MAX));
 }  // namespace

@@ -134,9 +134,10 @@ struct Monkey {
     bool reported = false;
     bool active = false;        // the program's objects were found
     uint64_t lastQuitRead = 0;  // sequence numbers of events read
-    uint64_t lastDownRead = 0;
     uint64_t eventsRead = 0;
     SDL_Event lastRead{};
+    bool runningAtLastRead = false;  // the main loop's flag when it was read
+    bool unlocked = false;
     std::deque<Pending> pending;  // events sent and not yet read, in order
     std::deque<std::string> lastEvents;
 };
@@ -239,14 +240,25 @@ void NoteFrame() {
     }
 }
 
+// The unlock is the one thing that clears the main loop's flag while a
+// motion is handled (SDL_QUIT is the other way, and it is no motion).
+void NoteUnlock() {
+    Monkey& m = monkey();
+    if (m.eventsRead > 0 && m.lastRead.type == SDL_MOUSEMOTION && m.runningAtLastRead &&
+        !m.program.app->running) {
+        m.unlocked = true;
+    }
+}
+
 void NoteRead(const SDL_Event& e) {
     Monkey& m = monkey();
+    NoteUnlock();
     ++m.eventsRead;
     m.lastRead = e;
+    m.runningAtLastRead = m.program.app->running;
     if (!m.pending.empty() && m.pending.front().type == e.type) m.pending.pop_front();
     // The soft keyboard drops SDL_QUIT while it edits: that one ends nothing.
     if (e.type == SDL_QUIT && !m.program.keyboard->active) m.lastQuitRead = m.eventsRead;
-    if (e.type == SDL_MOUSEBUTTONDOWN) m.lastDownRead = m.eventsRead;
     m.lastEvents.push_back(Describe(e));
     if (m.lastEvents.size() > kLastEventsKept) m.lastEvents.pop_front();
 }
@@ -262,9 +274,8 @@ void NoteKeyboard() {
 const char* Ending() {
     Monkey& m = monkey();
     if (m.eventsRead > 0 && IsInputFocusLoss(m.lastRead)) return "focus";
-    if (m.program.slider->arrowDragging && !m.program.app->running && m.lastDownRead > m.lastQuitRead) {
-        return "unlock";
-    }
+    NoteUnlock();
+    if (m.unlocked) return "unlock";
     if (m.lastQuitRead > 0) return "quit";
     return "unexpected";
 }
@@ -523,11 +534,28 @@ Uint32 Gesture(Uint32 t) {
     return AnyGesture(t);
 }
 
-// After the budget: close whatever is open and end the program.
+// The soft keyboard's Enter key, where the table has one.
+const KeyRecord* EnterKey() {
+    const KeyTable& table = *monkey().program.keys;
+    for (int i = 1; i <= std::min(table.keyCount, kKeyTableSize - 1); ++i) {
+        if (table.keys[i].label == "Enter") return &table.keys[i];
+    }
+    return nullptr;
+}
+
+// After the budget: close whatever is open and end the program. The soft
+// keyboard drops SDL_QUIT, so an edit is ended with its Enter key or, when
+// that cannot be found, with touches anywhere until one lands outside it.
 Uint32 WindDown(Uint32 t) {
-    Send(t, fake_clock::touchDown(2, 2));
-    Send(t + 1, fake_clock::touchUp(2, 2));
-    Send(t + 2, fake_clock::quit());
+    Monkey& m = monkey();
+    if (m.program.keyboard->active) {
+        const KeyRecord* enter = EnterKey();
+        Point p = enter && m.random.chance(70) ? Point{enter->x + enter->w / 2, enter->y + enter->h / 2}
+                                               : Anywhere();
+        return Tap(t, p) + 100;
+    }
+    if (m.capturing) return PressKey(t, 13) + 100;
+    Send(t, fake_clock::quit());
     return t + 300;
 }
 

@@ -123,7 +123,7 @@ def describe_failure(args, work, run, reason, returncode, stderr, report_last):
     return "\n".join(lines)
 
 
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -133,7 +133,11 @@ def main():
     parser.add_argument("--sanitize", default="OFF")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--events", type=int, default=100000)
-    args = parser.parse_args()
+    parser.add_argument("--config", default="",
+                        help="a configuration file to start from (and to go back to "
+                             "instead of an empty one)")
+    parser.add_argument("--quiet", action="store_true", help="print only a failure")
+    args = parser.parse_args(argv)
 
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -156,9 +160,11 @@ def run_monkey(args, work, config):
     run = 0
     while totals["events"] < args.events:
         budget = args.events - totals["events"]
-        if run % FRESH_CONFIG_EVERY == FRESH_CONFIG_EVERY - 1:
+        if run % FRESH_CONFIG_EVERY == FRESH_CONFIG_EVERY - 1 or run == 0:
             for name in os.listdir(config):
                 os.remove(os.path.join(config, name))
+            if args.config:
+                shutil.copyfile(args.config, os.path.join(config, "config"))
         shutil.rmtree(os.path.join(work, "config-before"), ignore_errors=True)
         shutil.copytree(config, os.path.join(work, "config-before"))
         report_path = os.path.join(work, "report")
@@ -194,6 +200,8 @@ def run_monkey(args, work, config):
         run += 1
 
     seconds = time.monotonic() - started
+    if args.quiet:
+        return 0
     print("monkey: seed %d, %d runs of the program, %.1f s" % (args.seed, run, seconds))
     print("  events sent       %d" % totals["events"])
     print("  unlocks           %d" % endings["unlock"])
