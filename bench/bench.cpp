@@ -1,0 +1,143 @@
+// vorla_bench: the program's hot paths, each run N times in a loop of its
+// own, for bench/run to time and to count instructions under callgrind
+// (whose --toggle-collect picks the Measured* functions).
+//
+//   vorla_bench MEASURE N
+//
+// MEASURE: frame-copy (the reference: one 240x320 32-bit frame copied onto
+// the screen), idle-pass (a lit main-loop pass with no events), drag-pass (a
+// pass with one motion of a clock drag), list-step (one step of a settings
+// list drag, shown), keyboard-frame (one frame of the soft keyboard, shown).
+// Prints the nanoseconds per iteration.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app.h"
+#include "clock_widget.h"
+#include "config_keys.h"
+#include "screen_surface.h"
+#include "settings_list.h"
+#include "sk_internal.h"
+#include "unlock_slider.h"
+
+namespace {
+
+// The work of one lit pass of the main loop without its wait: events, the
+// arrow's glide, the flip, and the keys the loop reads in every pass.
+__attribute__((noinline)) void OnePass() {
+    app.dispatchEvents();
+    if (unlockSlider.arrowReturning) unlockSlider.ReturnStep();
+    app.flipIfLit();
+    (void)Read(keys::LimitFPS);
+    (void)ReadAtLeast(keys::ScreenMaxFPS, 1);
+    (void)ReadAtLeast(keys::LightTime, 1);
+}
+
+__attribute__((noinline)) void MeasuredFrameCopy(long n, SDL_Surface* frame) {
+    for (long i = 0; i < n; ++i) {
+        SDL_BlitSurface(frame, nullptr, ScreenSurface.screen, nullptr);
+        SDL_Flip(ScreenSurface.screen);
+    }
+}
+
+__attribute__((noinline)) void MeasuredIdlePass(long n) {
+    for (long i = 0; i < n; ++i) OnePass();
+}
+
+__attribute__((noinline)) void MeasuredDragPass(long n) {
+    for (long i = 0; i < n; ++i) {
+        const int dx = (i % 2) ? 1 : -1;  // back and forth, never against a limit
+        SDL_Event motion;
+        std::memset(&motion, 0, sizeof motion);
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = 100;
+        motion.motion.y = 150;
+        motion.motion.xrel = static_cast<Sint16>(dx);
+        motion.motion.yrel = static_cast<Sint16>(dx);
+        SDL_PushEvent(&motion);
+        OnePass();
+    }
+}
+
+__attribute__((noinline)) void MeasuredListStep(long n, SettingsList& list) {
+    for (long i = 0; i < n; ++i) {
+        list.touchMove((i % 2) ? 3 : -3);
+        SDL_Flip(ScreenSurface.screen);
+    }
+}
+
+__attribute__((noinline)) void MeasuredKeyboardFrame(long n) {
+    for (long i = 0; i < n; ++i) {
+        SK::RenderCore();
+        SDL_Flip(SK::state.screen);
+    }
+}
+
+// A whole frame in the screen's own format: copying it is a plain copy of
+// 240x320 32-bit pixels, with no conversion or blending.
+SDL_Surface* FullScreenFrame() {
+    SDL_Surface* frame = SDL_ConvertSurface(ScreenSurface.screen, ScreenSurface.screen->format, SDL_SWSURFACE);
+    if (frame) SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 40, 80, 120));
+    return frame;
+}
+
+int Run(const std::string& measure, long n) {
+    if (measure == "frame-copy") {
+        SDL_Surface* frame = FullScreenFrame();
+        MeasuredFrameCopy(n, frame);
+        SDL_FreeSurface(frame);
+    } else if (measure == "idle-pass") {
+        MeasuredIdlePass(n);
+    } else if (measure == "drag-pass") {
+        clockWidget.dragging = true;
+        MeasuredDragPass(n);
+    } else if (measure == "list-step") {
+        SDL_Surface* page = FullScreenFrame();
+        SettingsList list;
+        list.init(page, 8, 50, 224, 229);
+        list.draw(ScreenSurface.screen);
+        list.scrollBy(60, false);  // away from both ends: every step moves
+        list.touchDown();
+        MeasuredListStep(n, list);
+        SDL_FreeSurface(page);
+    } else if (measure == "keyboard-frame") {
+        if (!SK::Init()) return 2;
+        SK::layoutLetter = 'N';
+        SK::SetTitle("Light time (sec)");
+        SK::state.text = "12";
+        SK::Open();
+        for (int i = 0; i < 100; ++i) SK::RenderCore();  // past the slide-in
+        MeasuredKeyboardFrame(n);
+    } else {
+        return 2;
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vorla_bench MEASURE N\n");
+        return 2;
+    }
+    const std::string measure = argv[1];
+    const long n = std::strtol(argv[2], nullptr, 10);
+    app.startUp();
+    app.running = true;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Run(measure, n);
+    const auto end = std::chrono::steady_clock::now();
+    if (status != 0) {
+        std::fprintf(stderr, "vorla_bench: cannot measure %s\n", measure.c_str());
+        return status;
+    }
+    const double ns = std::chrono::duration<double, std::nano>(end - start).count();
+    std::printf("ns_per_iteration %.1f\n", ns / static_cast<double>(n));
+    return 0;  // no orderly quit: nothing of the program's end is measured
+}
