@@ -8,7 +8,8 @@
 // the screen), idle-pass (a lit main-loop pass with no events), drag-pass (a
 // pass with one motion of a clock drag), list-step (one step of a settings
 // list drag, shown), keyboard-frame (one frame of the soft keyboard, shown).
-// Prints the nanoseconds per iteration.
+// Prints the nanoseconds per iteration. bare-frame only opens SDL's video
+// and shows one frame (the reference of the start-up time).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -128,6 +129,12 @@ int main(int argc, char** argv) {
     }
     const std::string measure = argv[1];
     const long n = std::strtol(argv[2], nullptr, 10);
+    if (measure == "bare-frame") {
+        // The least any SDL program does before its first frame.
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_Flip(SDL_SetVideoMode(240, 320, 32, SDL_HWSURFACE | SDL_DOUBLEBUF));
+        return 0;
+    }
     app.startUp();
     app.running = true;
     const auto start = std::chrono::steady_clock::now();
