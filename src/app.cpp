@@ -180,8 +180,11 @@ void LockScreenApp::quit() {
     SDL_Quit();
     // The video surface went with SDL_Quit.
     ScreenSurface.screen = nullptr;
-    Write(keys::ClockX, clockPlaced ? clockWidget.x : Read(keys::ClockX));
-    Write(keys::ClockY, clockPlaced ? clockWidget.y : Read(keys::ClockY));
+    {
+        ConfigSave save;  // both coordinates reach the file together
+        Write(keys::ClockX, clockPlaced ? clockWidget.x : Read(keys::ClockX));
+        Write(keys::ClockY, clockPlaced ? clockWidget.y : Read(keys::ClockY));
+    }
     // Everything printed so far is out before the exit handlers run.
     fflush(stdout);
     exit(1);

@@ -39,6 +39,14 @@ void Write(const BoolKey& key, bool value) {
     config.writeEntry(key.group, key.key, value);
 }
 
+ConfigSave::ConfigSave() {
+    config.beginBatch();
+}
+
+ConfigSave::~ConfigSave() {
+    config.commitBatch();
+}
+
 TextColor ReadTextColor() {
     return TextColor{Read(keys::ColorR), Read(keys::ColorG), Read(keys::ColorB)};
 }

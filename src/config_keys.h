@@ -64,6 +64,17 @@ int ReadAtLeast(const IntKey& key, int minimum);
 void Write(const IntKey& key, int value);
 void Write(const BoolKey& key, bool value);
 
+// Keeps the configuration writes made during its life together: they reach
+// the file in one save, so a save cut short (a kill, a power loss) leaves
+// all of them or none.
+class ConfigSave {
+public:
+    ConfigSave();
+    ~ConfigSave();
+    ConfigSave(const ConfigSave&) = delete;
+    ConfigSave& operator=(const ConfigSave&) = delete;
+};
+
 // The text colour of all TrueType text, read at every rendering.
 struct TextColor {
     int r, g, b;

@@ -75,8 +75,11 @@ void saveRow(const SettingItem& item, const RowDefinition& row) {
 
 // Writes every row built back to the configuration, changed or not.
 SettingsList::~SettingsList() {
-    for (int i = 0; i < kRowDefinitions; ++i) {
-        if (items[i].kind == kRows[i].kind) saveRow(items[i], kRows[i]);
+    {
+        ConfigSave save;  // the ten values reach the file together
+        for (int i = 0; i < kRowDefinitions; ++i) {
+            if (items[i].kind == kRows[i].kind) saveRow(items[i], kRows[i]);
+        }
     }
     ScreenSurface.FreeSurface(divider);
     ScreenSurface.CloseFont(font);

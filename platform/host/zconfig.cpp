@@ -288,19 +288,39 @@ struct ZConfig::Impl {
 
     bool write(const std::string& group, const std::string& key, const std::string& value) {
         if (!IsWritable(group, key, value) || state == FileState::Unusable) return false;
-        if (state == FileState::Missing && (!create || !MakeDirectories(ParentDirectory(path)))) {
-            return false;
-        }
         std::vector<Line> next = lines;
         bool nextFinalNewline = finalNewline;
         apply(next, nextFinalNewline, group, key, value);
-        if (!ReplaceFile(path, Serialise(next, nextFinalNewline))) return false;
+        if (batchDepth > 0) {
+            pending = true;
+        } else if (!save(next, nextFinalNewline)) {
+            return false;
+        }
         lines = std::move(next);
         finalNewline = nextFinalNewline;
-        state = FileState::Loaded;
         index();
         return true;
     }
+
+    // One atomic replacement of the file by `content`.
+    bool save(const std::vector<Line>& content, bool withFinalNewline) {
+        if (state == FileState::Missing && (!create || !MakeDirectories(ParentDirectory(path)))) {
+            return false;
+        }
+        if (!ReplaceFile(path, Serialise(content, withFinalNewline))) return false;
+        state = FileState::Loaded;
+        return true;
+    }
+
+    bool commitBatch() {
+        if (batchDepth == 0 || --batchDepth > 0 || !pending) return true;
+        pending = false;
+        return save(lines, finalNewline);
+    }
+
+    // Writes of an open batch, held in memory until the batch is committed.
+    int batchDepth = 0;
+    bool pending = false;
 };
 
 ZConfig::ZConfig(const QString& fileName, bool create) : impl_(new Impl) {
@@ -347,3 +367,7 @@ bool ZConfig::writeEntry(const QString& group, const QString& key, const QString
 const std::string& ZConfig::filePath() const { return impl_->path; }
 
 void ZConfig::reload() { impl_->load(); }
+
+void ZConfig::beginBatch() { ++impl_->batchDepth; }
+
+bool ZConfig::commitBatch() { return impl_->commitBatch(); }

@@ -31,6 +31,15 @@ public:
     bool writeEntry(const QString& group, const QString& key, bool value);
     bool writeEntry(const QString& group, const QString& key, const QString& value);
 
+    // Writes made between beginBatch() and the matching commitBatch() reach
+    // the file together, in one atomic replacement at commitBatch(), so that
+    // a save cut short leaves all of them or none; reads see them at once.
+    // Batches nest. commitBatch() returns false when the file could not be
+    // written (the values stay in memory). A batch never committed is not
+    // written.
+    void beginBatch();
+    bool commitBatch();
+
     // Host extras for tests and tools: whether group/key is in the file, the
     // file's full path, and reading it again from disk (another process may
     // have written it).

@@ -17,7 +17,7 @@ from vorla_e2e import SOURCE_DIR, Script, fresh_workdir, read_config
 
 USER_FILE = ("# kept by hand\n[SCREEN]\nLightUpKey = 13\nEnableFade = true\n\n"
              "[FPS]\nLightTime = 5\n\n[WDG_CLOCK]\nX = 0\nY = 120\n")
-# The ten keys the saver writes, save i going to key i % 10.
+# The ten keys the saver writes, save i writing i to all of them at once.
 SAVER_KEYS = [("SCREEN", "LightUpKey"), ("SCREEN", "LCDOffSeconds"), ("SCREEN", "FadeTime"),
               ("FPS", "LightTime"), ("SETTINGS", "SlideSpeed"), ("FONT", "Small"),
               ("FONT", "Normal"), ("FONT", "Big"), ("WDG_CLOCK", "X"), ("WDG_CLOCK", "Y")]
@@ -59,17 +59,6 @@ class FailedSaves(unittest.TestCase):
                 self.assertEqual(["config"], os.listdir(config_dir))
 
 
-def state_after(saves):
-    """The values of the saver's keys after its first `saves` saves, over a
-    file in which they were all 0."""
-    values = {key: "0" for key in SAVER_KEYS}
-    for index, key in enumerate(SAVER_KEYS):
-        last = saves - ((saves - index) % 10) if saves >= index else 0
-        if last >= 1:
-            values[key] = str(last)
-    return values
-
-
 @unittest.skipUnless(os.path.exists(CONFIG_SAVER), "the configuration saver is not built")
 class KilledWhileSaving(unittest.TestCase):
     ROUNDS = 25
@@ -97,9 +86,9 @@ class KilledWhileSaving(unittest.TestCase):
             where = "round %d (seed %d):\n%s" % (round_number, self.SEED, text)
             self.assertTrue(text.startswith("# kept by hand\n") and text.endswith("\n"), where)
             values = read_config(config_file)
-            saved = max(int(values.get(key, "0")) for key in SAVER_KEYS)
-            self.assertEqual(state_after(saved), {key: values.get(key) for key in SAVER_KEYS},
-                             where)
+            # One whole save: every key holds the same value, the file's
+            # first (0) or that of one save.
+            self.assertEqual(1, len({values.get(key) for key in SAVER_KEYS}), where)
             # At most the temporary file of the save that was cut short is left.
             self.assertLessEqual(len(os.listdir(config_dir)), 2, where)
 

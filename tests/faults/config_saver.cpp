@@ -1,7 +1,7 @@
 // vorla_config_saver: a long series of saves of the configuration file, for
 // the test that kills it at random moments. Save i (from 1) writes the value
-// i to key i % 10 of the settings page's ten keys, each save one write of
-// the platform's configuration class (one atomic replacement of the file).
+// i to all ten keys in one batch, as the settings page saves its ten values
+// (one atomic replacement of the file per save).
 //
 //   VORLA_CONFIG_DIR=dir vorla_config_saver SAVES
 #include <cstdio>
@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     const long saves = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
     ZConfig config("config", true);
     for (long i = 1; i <= saves; ++i) {
-        const IntKey& key = kKeys[i % 10];
-        if (!config.writeEntry(key.group, key.key, static_cast<int>(i))) {
+        config.beginBatch();
+        for (const IntKey& key : kKeys) config.writeEntry(key.group, key.key, static_cast<int>(i));
+        if (!config.commitBatch()) {
             std::printf("save %ld failed\n", i);
             return 1;
         }

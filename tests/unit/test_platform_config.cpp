@@ -244,6 +244,46 @@ TEST(PlatformConfig, WriteReplacesTheFileThroughATemporaryFile) {
     EXPECT_EQ(ReadText(path), "[SCREEN]\nLightUpKey = 27\n");
 }
 
+TEST(PlatformConfig, ABatchReachesTheFileWholeAtItsCommit) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path, kSimpleFile);
+    ZConfig config(path.c_str(), true);
+
+    config.beginBatch();
+    ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+    config.beginBatch();  // batches nest: the outer commit saves
+    ASSERT_TRUE(config.writeEntry("FPS", "LightTime", 9));
+    EXPECT_TRUE(config.commitBatch());
+    EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 0), 27) << "reads see a batch at once";
+    EXPECT_EQ(ReadText(path), kSimpleFile) << "nothing reaches the file before the commit";
+
+    EXPECT_TRUE(config.commitBatch());
+    EXPECT_EQ(ReadText(path), "[SCREEN]\nLightUpKey = 27\n\n[FPS]\nLightTime = 9\n");
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
+}
+
+TEST(PlatformConfig, ABatchThatCannotBeSavedKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteText(path, kSimpleFile);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 8;  // a full disk
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(3);
+            ZConfig config(path.c_str(), true);
+            config.beginBatch();
+            config.writeEntry("SCREEN", "LightUpKey", 27);
+            config.writeEntry("FPS", "LightTime", 9);
+            std::exit(config.commitBatch() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadText(path), kSimpleFile);
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
+}
+
 TEST(PlatformConfig, WriteThroughASymbolicLinkKeepsTheLink) {
     TempDir dir;
     const std::string target = dir.file("real.cfg"), link = dir.file("config");
