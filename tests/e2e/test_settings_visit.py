@@ -118,6 +118,7 @@ class Visit(unittest.TestCase):
         keys_at = ms + 2600
         for i, point in enumerate([page.backspace(), page.digit(1), page.digit(2), page.enter()]):
             tap(script, keys_at + 200 * i, point)
+        script.shot(keys_at + 550, os.path.join(SHOTS, "keyboard.bmp"))  # "12" typed
         ms = scroll_to_end(script, page, keys_at + 2000)
         script.shot(ms, os.path.join(SHOTS, "end.bmp"))
         tap(script, ms + 200, page.row_centre(LIGHT_UP_KEY, page.end_scroll))
@@ -165,7 +166,7 @@ class Visit(unittest.TestCase):
         self.assertNotIn("screen on", ignored, run.describe())
         self.assertIn("screen on", woken, run.describe())
 
-        for name in ("top", "end", "capture"):
+        for name in ("top", "keyboard", "end", "capture"):
             with self.subTest(name):
                 check_screenshot(self, os.path.join(SHOTS, name + ".bmp"), "settings_" + name,
                                  source=True)
