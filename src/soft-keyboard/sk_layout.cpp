@@ -1,6 +1,7 @@
 // Where the soft keyboard's head, text box and keyboard rest, and the key table
 // of the head and the layouts.
 #include "sk_internal.h"
+#include "sk_keys.h"
 
 namespace SK {
 KeyTable keyTable;
@@ -18,33 +19,8 @@ void PlaceAtRest(PartPlace& part, int restX, int restY, int speed) {
     part.speed = speed;
 }
 
-struct KeyDef {
-    char kind;
-    const char* label;
-    const char* keyText;
-    int relX, relY, w, h, code;
-};
-
-const KeyDef kHeadKey = {'H', "HideHead", "", 217, 0, 23, 21, 0};
-
-// Typing keys first, then the control keys Backspace and Enter.
-const KeyDef kNumberKeys[] = {
-    {'K', "1", "1", 5, 6, 50, 29, 49},
-    {'K', "2", "2", 66, 6, 50, 29, 50},
-    {'K', "3", "3", 126, 6, 50, 29, 51},
-    {'K', "4", "4", 186, 6, 50, 29, 52},
-    {'K', "5", "5", 5, 38, 50, 29, 53},
-    {'K', "6", "6", 66, 38, 50, 29, 54},
-    {'K', "7", "7", 126, 38, 50, 29, 55},
-    {'K', "8", "8", 186, 38, 50, 29, 56},
-    {'K', "9", "9", 5, 72, 50, 29, 57},
-    {'K', "0", "0", 66, 72, 50, 29, 48},
-    {'K', "Backspace", "", 126, 72, 48, 28, 8},
-    {'K', "Enter", "\n", 186, 72, 48, 28, 13},
-};
-
 void AddKeyDef(const KeyDef& key) {
-    SK::AddKey(key.kind, key.label, key.relX, key.relY, key.w, key.h, key.code, key.keyText);
+    SK::AddKey(key.kind, key.label, key.x, key.y, key.w, key.h, key.code, key.keyText);
 }
 }  // namespace
 

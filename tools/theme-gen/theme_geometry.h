@@ -3,27 +3,18 @@
 // generator draws its images to fit these; the theme checker verifies them.
 #pragma once
 
+#include "sk_keys.h"
+
 namespace theme {
 
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 320;
 
-// A key's rectangle inside its image (the head's or a keyboard layout's).
-struct KeyRect {
-    const char* label;
-    int x, y, w, h;
-};
-
-// The head's one key: hides the head.
-constexpr KeyRect kHideKey{"HideHead", 217, 0, 23, 21};
-
-// The number layout: "1".."4", "5".."8", then "9", "0", Backspace, Enter.
-constexpr KeyRect kNumberKeys[] = {
-    {"1", 5, 6, 50, 29},    {"2", 66, 6, 50, 29},   {"3", 126, 6, 50, 29},   {"4", 186, 6, 50, 29},
-    {"5", 5, 38, 50, 29},   {"6", 66, 38, 50, 29},  {"7", 126, 38, 50, 29},  {"8", 186, 38, 50, 29},
-    {"9", 5, 72, 50, 29},   {"0", 66, 72, 50, 29},  {"Backspace", 126, 72, 48, 28},
-    {"Enter", 186, 72, 48, 28},
-};
+// The keys' rectangles inside their images (the head's or a keyboard
+// layout's), as the keyboard itself uses them.
+using KeyRect = SK::KeyDef;
+inline constexpr const KeyRect& kHideKey = SK::kHeadKey;
+inline constexpr const auto& kNumberKeys = SK::kNumberKeys;
 
 // The clock draws its date line this far below its top.
 constexpr int kClockDateOffset = 47;
