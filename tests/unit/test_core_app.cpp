@@ -15,11 +15,16 @@
 #include "fake_clock.h"
 #include "globals.h"
 #include "info_panel.h"
+#include "test_files.h"
 
 // Every shown frame is counted; a test can have SDL_QUIT sent after a given
 // number of frames, to end a loop whose time never moves. A loop that runs
 // far longer than any test needs ends with status 9 instead of hanging.
 namespace {
+
+using test_files::WorkPath;
+using test_files::ReadLines;
+using test_files::ReadFile;
 int flips = 0;
 int quitAfterFlips = 0;
 constexpr int kRunawayFlips = 200000;
@@ -36,24 +41,6 @@ extern "C" int SDL_Flip(SDL_Surface* screen) {
 }
 
 namespace {
-
-std::string WorkPath(const char* name) {
-    const char* dir = getenv("VORLA_TEST_WORKDIR");
-    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
-    return base + "/" + std::to_string(getpid()) + "-" + name;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Backlight(int from, int to, int by) {
     std::vector<std::string> lines;

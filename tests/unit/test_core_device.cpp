@@ -13,23 +13,12 @@
 #include "fake_clock.h"
 #include "globals.h"
 #include "host_device.h"
+#include "test_files.h"
 
 namespace {
 
-// Files of this test process: in the test's work directory when the harness
-// names one, else in the system's temporary directory.
-std::string WorkPath(const char* name) {
-    const char* dir = getenv("VORLA_TEST_WORKDIR");
-    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
-    return base + "/" + std::to_string(getpid()) + "-" + name;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_files::WorkPath;
+using test_files::ReadLines;
 
 std::vector<std::string> Backlight(std::initializer_list<int> levels) {
     std::vector<std::string> lines;

@@ -12,10 +12,13 @@
 #include "config_keys.h"
 #include "globals.h"
 #include "screen_surface.h"
+#include "test_files.h"
 
 // The display as the drawing layer sees it: SDL_Flip can be made to fail,
 // and every rectangle pushed with SDL_UpdateRect is recorded.
 namespace {
+
+using test_files::WorkPath;
 bool failFlips = false;
 std::vector<SDL_Rect> updatedRects;
 // Called with the surface at every flip, before it is shown.
@@ -37,12 +40,6 @@ extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w
 }
 
 namespace {
-
-std::string WorkPath(const char* name) {
-    const char* dir = getenv("VORLA_TEST_WORKDIR");
-    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
-    return base + "/" + std::to_string(getpid()) + "-" + name;
-}
 
 std::string CapturedStdout(void (*action)()) {
     fflush(stdout);

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include "error_report.h"
+#include "test_files.h"
 
 namespace {
+
+using test_files::WorkPath;
+using test_files::ReadFile;
 
 std::string Captured(void (*report)()) {
     fflush(stdout);  // nothing printed earlier may land in the capture
@@ -16,21 +20,6 @@ std::string Captured(void (*report)()) {
     report();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
-}
-
-// Files of this test process: in the test's work directory when the harness
-// names one, else in the system's temporary directory.
-std::string WorkPath(const char* name) {
-    const char* dir = getenv("VORLA_TEST_WORKDIR");
-    std::string base = (dir && *dir) ? dir : ::testing::TempDir();
-    return base + "/" + std::to_string(getpid()) + "-" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(CoreErrorReportTest, LowLevelsPrintNothingAndSucceed) {

@@ -6,20 +6,16 @@
 
 #include "device.h"
 #include "test_widgets_support.h"
+#include "test_files.h"
 
 namespace {
+
+using test_files::ReadLines;
 
 using namespace widgets_test;
 
 constexpr int kOkKey = 13;
 constexpr int kSpaceKey = 32;
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 class DispatchTest : public WidgetTest {
 protected:
