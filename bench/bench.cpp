@@ -22,7 +22,7 @@
 #include "app.h"
 #include "clock_widget.h"
 #include "config_keys.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "settings_list.h"
 #include "sk_internal.h"
 #include "unlock_slider.h"

@@ -20,9 +20,9 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 
 
 def program_keys():
-    """Every (group, key) the program reads, from src/config_keys.h and the
+    """Every (group, key) the program reads, from src/core/config_keys.h and the
     font path's definition."""
-    with open(os.path.join(SOURCE_DIR, "src", "config_keys.h")) as f:
+    with open(os.path.join(SOURCE_DIR, "src", "core", "config_keys.h")) as f:
         found = re.findall(r'\{"([A-Z_]+)", "(\w+)"', f.read())
     return found + [("FONT", "Path")]
 

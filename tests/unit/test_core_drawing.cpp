@@ -11,7 +11,7 @@
 
 #include "config_keys.h"
 #include "globals.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "test_files.h"
 
 // The display as the drawing layer sees it: SDL_Flip can be made to fail,

@@ -17,7 +17,7 @@
 #include "fake_clock.h"
 #include "globals.h"
 #include "host_device.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "settings_list.h"
 
 namespace settings_test {

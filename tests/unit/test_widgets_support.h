@@ -25,7 +25,7 @@
 #include "globals.h"
 #include "host_device.h"
 #include "info_panel.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "unlock_slider.h"
 
 namespace widgets_test {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "device.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "settings_list.h"
 #include "sk.h"
 

@@ -6,7 +6,7 @@
 
 #include "config_keys.h"
 #include "error_report.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "widget_rules.h"
 
 namespace {

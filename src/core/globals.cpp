@@ -6,7 +6,7 @@
 #include "clock_widget.h"
 #include "device.h"
 #include "info_panel.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "unlock_slider.h"
 
 ZConfig config("config", true);

@@ -11,7 +11,7 @@
 #include "device.h"
 #include "error_report.h"
 #include "info_panel.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "unlock_slider.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "screen_surface.h"
+#include "drawing_layer.h"
 
 int ReadWidgetValue(const IntKey& key) {
     return std::clamp(Read(key), -kCoordinateLimit, kCoordinateLimit);

@@ -7,7 +7,7 @@
 #include "config_keys.h"
 #include "device.h"
 #include "info_panel.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "settings_screen.h"
 #include "unlock_slider.h"
 

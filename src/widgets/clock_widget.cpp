@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "info_panel.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "unlock_slider.h"
 #include "widget_rules.h"
 

@@ -8,7 +8,7 @@
 #include "config_keys.h"
 #include "device.h"
 #include "info_panel.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "sk.h"
 #include "stopwatch.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "setting_item.h"
 #include "settings_list.h"
 

@@ -1,4 +1,4 @@
-#include "screen_surface.h"
+#include "drawing_layer.h"
 
 #include <SDL_image.h>
 

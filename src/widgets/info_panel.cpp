@@ -5,7 +5,7 @@
 
 #include "clock_widget.h"
 #include "device.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "widget_rules.h"
 
 InfoPanel::~InfoPanel() {

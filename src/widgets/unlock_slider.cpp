@@ -4,7 +4,7 @@
 
 #include "app.h"
 #include "clock_widget.h"
-#include "screen_surface.h"
+#include "drawing_layer.h"
 #include "widget_rules.h"
 
 UnlockSlider::~UnlockSlider() {
