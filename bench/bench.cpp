@@ -48,7 +48,8 @@ __attribute__((noinline)) void MeasuredFrameCopy(long n, SDL_Surface* frame) {
 }
 
 __attribute__((noinline)) void MeasuredIdlePass(long n) {
-    for (long i = 0; i < n; ++i) OnePass();
+    for (long i = 0; i < n; ++i)
+        OnePass();
 }
 
 __attribute__((noinline)) void MeasuredDragPass(long n) {
@@ -83,7 +84,8 @@ __attribute__((noinline)) void MeasuredKeyboardFrame(long n) {
 // A whole frame in the screen's own format: copying it is a plain copy of
 // 240x320 32-bit pixels, with no conversion or blending.
 SDL_Surface* FullScreenFrame() {
-    SDL_Surface* frame = SDL_ConvertSurface(ScreenSurface.screen, ScreenSurface.screen->format, SDL_SWSURFACE);
+    SDL_Surface* frame =
+        SDL_ConvertSurface(ScreenSurface.screen, ScreenSurface.screen->format, SDL_SWSURFACE);
     if (frame) SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 40, 80, 120));
     return frame;
 }
@@ -113,7 +115,8 @@ int Run(const std::string& measure, long n) {
         SK::SetTitle("Light time (sec)");
         SK::state.text = "12";
         SK::Open();
-        for (int i = 0; i < 100; ++i) SK::RenderCore();  // past the slide-in
+        for (int i = 0; i < 100; ++i)
+            SK::RenderCore();  // past the slide-in
         MeasuredKeyboardFrame(n);
     } else {
         return 2;

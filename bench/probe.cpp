@@ -64,7 +64,8 @@ __attribute__((destructor)) void WriteProbe() {
     FILE* out = std::fopen(path, "w");
     if (!out) return;
     Probe& p = probe();
-    for (double t : p.flips) std::fprintf(out, "flip %.6f\n", t);
+    for (double t : p.flips)
+        std::fprintf(out, "flip %.6f\n", t);
     if (p.darkAt > 0) std::fprintf(out, "dark %.6f\n", p.darkAt);
     if (p.keyAt > 0) {
         std::fprintf(out, "key %.6f\ndark_wakeups %ld\ndark_cpu %.6f\n", p.keyAt, p.darkSwitches,
@@ -94,7 +95,8 @@ int SDL_WaitEvent(SDL_Event* event) {
     Probe& p = probe();
     for (;;) {
         SDL_PumpEvents();
-        const int found = SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
+        const int found =
+            SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
         if (found != 0) return found > 0 ? 1 : 0;
         if (p.darkAt == 0) {
             p.darkAt = Now();

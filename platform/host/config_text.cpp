@@ -1,8 +1,8 @@
 #include "config_text.h"
 
+#include <strings.h>
 #include <climits>
 #include <cstring>
-#include <strings.h>
 
 namespace config_text {
 namespace {

@@ -3,13 +3,13 @@
 // directory; the desktop's own /dev is never touched.
 #include "devnode.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "device_record.h"
 
@@ -49,7 +49,8 @@ std::string NodeName(const char* path) {
     static const char kPrefix[] = "/dev/";
     if (!path || std::strncmp(path, kPrefix, sizeof kPrefix - 1) != 0) return "";
     const std::string name = path + sizeof kPrefix - 1;
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return "";
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return "";
     return name;
 }
 
@@ -100,13 +101,13 @@ Action PointerRequest(Node node, unsigned long request, const int* arg) {
 
 void Record(Action action) {
     switch (action) {
-        case Action::ScreenOn: host::recordScreen(true); break;
-        case Action::ScreenOff: host::recordScreen(false); break;
-        case Action::KeyLightOn: host::recordKeyLight(true); break;
-        case Action::KeyLightOff: host::recordKeyLight(false); break;
-        case Action::PulseStart: host::recordVibrationStart(); break;
-        case Action::PulseStop: host::recordVibrationStop(); break;
-        case Action::Invalid: break;
+    case Action::ScreenOn: host::recordScreen(true); break;
+    case Action::ScreenOff: host::recordScreen(false); break;
+    case Action::KeyLightOn: host::recordKeyLight(true); break;
+    case Action::KeyLightOff: host::recordKeyLight(false); break;
+    case Action::PulseStart: host::recordVibrationStart(); break;
+    case Action::PulseStop: host::recordVibrationStop(); break;
+    case Action::Invalid: break;
     }
 }
 
@@ -145,8 +146,8 @@ int open(const char* path, int flags) {
         errno = EMFILE;
         return -1;
     }
-    const int fd = dir ? OpenReal(dir, name, flags)
-                       : kSimulatedFdBase + static_cast<int>(slot - openNodes);
+    const int fd =
+        dir ? OpenReal(dir, name, flags) : kSimulatedFdBase + static_cast<int>(slot - openNodes);
     if (fd < 0) return -1;
     *slot = OpenNode{true, dir == nullptr, fd, node};
     return fd;

@@ -2,11 +2,11 @@
 #include "host_device.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "device_record.h"
 
@@ -37,7 +37,9 @@ void Trace(const char* format, ...) {
 
 namespace host {
 
-const SimulatedDevice& simulatedDevice() { return device; }
+const SimulatedDevice& simulatedDevice() {
+    return device;
+}
 
 void resetSimulatedDevice() {
     device = SimulatedDevice();

@@ -14,12 +14,12 @@
 
 namespace host {
 struct SimulatedDevice {
-    int brightness = -1;        // -1 until first set
-    int lcdSleepSeconds = -1;   // -1 until first set
+    int brightness = -1;       // -1 until first set
+    int lcdSleepSeconds = -1;  // -1 until first set
     bool screenOn = true;
     bool keyLightOn = true;
-    int vibrations = 0;         // completed pulses
-    int lastVibrationMs = 0;    // length of the last pulse
+    int vibrations = 0;       // completed pulses
+    int lastVibrationMs = 0;  // length of the last pulse
 };
 const SimulatedDevice& simulatedDevice();
 void resetSimulatedDevice();

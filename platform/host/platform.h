@@ -5,10 +5,10 @@
 // libraries and keeps the program's sources unchanged.
 #pragma once
 
-#include "qt.h"
-#include "zapplication.h"
-#include "zconfig.h"
-#include "setup.h"
-#include "power.h"
 #include "devnode.h"
 #include "host_paths.h"
+#include "power.h"
+#include "qt.h"
+#include "setup.h"
+#include "zapplication.h"
+#include "zconfig.h"

@@ -15,7 +15,9 @@ QString::QString(const char* text) : text_(text ? text : ""), null_(text == null
 
 QString::QString(const std::string& text) : text_(text), null_(false) {}
 
-const char* QString::latin1() const { return text_.c_str(); }
+const char* QString::latin1() const {
+    return text_.c_str();
+}
 
 QTime QTime::currentTime() {
     QTime t;
@@ -47,5 +49,7 @@ QString QDate::monthName(int month) {
 }
 
 namespace host {
-void setTimeSource(TimeSource source) { timeSource = source; }
+void setTimeSource(TimeSource source) {
+    timeSource = source;
+}
 }  // namespace host

@@ -8,9 +8,9 @@
 class QString {
 public:
     QString() = default;
-    QString(const char* text);              // null gives the null string
+    QString(const char* text);  // null gives the null string
     QString(const std::string& text);
-    const char* latin1() const;             // never null; "" for a null string
+    const char* latin1() const;  // never null; "" for a null string
     bool isNull() const { return null_; }
     bool isEmpty() const { return text_.empty(); }
     int length() const { return static_cast<int>(text_.size()); }
@@ -37,8 +37,8 @@ class QDate {
 public:
     static QDate currentDate();
     int year() const { return year_; }
-    int month() const { return month_; }    // 1-12
-    int day() const { return day_; }        // 1-31
+    int month() const { return month_; }  // 1-12
+    int day() const { return day_; }      // 1-31
     // Short English month name, "Jan" .. "Dec"; the null string outside 1-12.
     static QString monthName(int month);
 

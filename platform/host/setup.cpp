@@ -2,9 +2,9 @@
 // and the theme's settings table from an INI file.
 #include "setup.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "config_text.h"
 #include "zconfig.h"
@@ -47,7 +47,9 @@ int SETUP_Utility::getBackLightValue(int& value) {
 SETUP_SET_Manager::SETUP_SET_Manager(const QString& file, bool /*flag*/)
     : file_(new ZConfig(QString(Absolute(ThemeFile(file.latin1()))), false)) {}
 
-SETUP_SET_Manager::~SETUP_SET_Manager() { delete file_; }
+SETUP_SET_Manager::~SETUP_SET_Manager() {
+    delete file_;
+}
 
 int SETUP_SET_Manager::getSettingInfo(const QString& table, const QString& key, QString& value,
                                       const QString& def, bool /*flag*/) {

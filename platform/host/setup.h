@@ -25,8 +25,8 @@ public:
 
     // Fills value with table/key, or with def when the file, table or key is
     // missing. Returns 0 on success, -1 when the default was used.
-    int getSettingInfo(const QString& table, const QString& key, QString& value,
-                       const QString& def, bool flag);
+    int getSettingInfo(const QString& table, const QString& key, QString& value, const QString& def,
+                       bool flag);
 
 private:
     class ZConfig* file_;

@@ -3,14 +3,14 @@
 // as it was.
 #include "zconfig.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <map>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +26,7 @@ enum class FileState { Missing, Loaded, Unusable };
 
 struct Line {
     enum class Kind { Other, Group, Entry };
-    std::string raw;        // the line as written, without its '\n'
+    std::string raw;  // the line as written, without its '\n'
     Kind kind = Kind::Other;
     std::string group;      // the group header's name, or the entry's group
     std::string key;        // entries only
@@ -34,12 +34,16 @@ struct Line {
     size_t valueStart = 0;  // entries only: where the value's text begins in raw
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Trim(const std::string& text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
     return text.substr(begin, end - begin);
 }
 
@@ -62,7 +66,8 @@ Line ParseLine(const std::string& raw, const std::string& currentGroup) {
     if (line.key.empty()) return line;
     line.kind = Line::Kind::Entry;
     line.valueStart = equals + 1;
-    while (line.valueStart < raw.size() && IsBlank(raw[line.valueStart])) ++line.valueStart;
+    while (line.valueStart < raw.size() && IsBlank(raw[line.valueStart]))
+        ++line.valueStart;
     line.value = Trim(raw.substr(equals + 1));
     return line;
 }
@@ -177,7 +182,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 }
 
 bool MakeDirectories(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
@@ -364,10 +369,18 @@ bool ZConfig::writeEntry(const QString& group, const QString& key, const QString
     return impl_->write(group.latin1(), key.latin1(), value.latin1());
 }
 
-const std::string& ZConfig::filePath() const { return impl_->path; }
+const std::string& ZConfig::filePath() const {
+    return impl_->path;
+}
 
-void ZConfig::reload() { impl_->load(); }
+void ZConfig::reload() {
+    impl_->load();
+}
 
-void ZConfig::beginBatch() { ++impl_->batchDepth; }
+void ZConfig::beginBatch() {
+    ++impl_->batchDepth;
+}
 
-bool ZConfig::commitBatch() { return impl_->commitBatch(); }
+bool ZConfig::commitBatch() {
+    return impl_->commitBatch();
+}

@@ -9,9 +9,9 @@
 #include "clock_widget.h"
 #include "config_keys.h"
 #include "device.h"
+#include "drawing_layer.h"
 #include "error_report.h"
 #include "info_panel.h"
-#include "drawing_layer.h"
 #include "unlock_slider.h"
 
 namespace {

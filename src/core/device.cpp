@@ -125,8 +125,7 @@ void EzxDevice::fadeIn(int totalMs) {
 void EzxDevice::fadeOut(int totalMs) {
     if (Read(keys::EnableFade) && brightness == normalBrightness && normalBrightness >= 1) {
         FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
-        for (float level = static_cast<float>(brightness); level >= 0.0f;
-             level -= step.increment) {
+        for (float level = static_cast<float>(brightness); level >= 0.0f; level -= step.increment) {
             setBrightness(RoundLevel(level));
             usleep(step.pauseMicros);
         }

@@ -6,8 +6,8 @@
 #include "clock_widget.h"
 #include "config_keys.h"
 #include "device.h"
-#include "info_panel.h"
 #include "drawing_layer.h"
+#include "info_panel.h"
 #include "settings_screen.h"
 #include "unlock_slider.h"
 
@@ -35,39 +35,24 @@ void LockScreenApp::dispatchEvents() {
                 ezx.setKeyLight(false);
                 ezx.setScreen(false);
                 break;
-            case SDL_ACTIVEEVENT:
-                onFocusEvent(event.active);
-                return;
-            case SDL_QUIT:
-                quit();
-            default:
-                break;
+            case SDL_ACTIVEEVENT: onFocusEvent(event.active); return;
+            case SDL_QUIT: quit();
+            default: break;
             }
         }
     }
 
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_ACTIVEEVENT:
-            onFocusEvent(event.active);
-            break;
-        case SDL_KEYUP:
-            onKeyUp(event.key.keysym.sym);
-            break;
+        case SDL_ACTIVEEVENT: onFocusEvent(event.active); break;
+        case SDL_KEYUP: onKeyUp(event.key.keysym.sym); break;
         case SDL_MOUSEMOTION:
             onMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            onTouchDown(event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            onTouchUp(event.button.x, event.button.y);
-            break;
-        case SDL_QUIT:
-            running = false;
-            break;
-        default:
-            break;
+        case SDL_MOUSEBUTTONDOWN: onTouchDown(event.button.x, event.button.y); break;
+        case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y); break;
+        case SDL_QUIT: running = false; break;
+        default: break;
         }
     }
 }

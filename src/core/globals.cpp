@@ -5,8 +5,8 @@
 #include "app.h"
 #include "clock_widget.h"
 #include "device.h"
-#include "info_panel.h"
 #include "drawing_layer.h"
+#include "info_panel.h"
 #include "unlock_slider.h"
 
 ZConfig config("config", true);

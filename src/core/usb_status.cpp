@@ -17,8 +17,8 @@ struct ModeName {
     const char* name;
 };
 constexpr ModeName kModeNames[] = {
-    {"MotNone", "None"},  {"MotNet", "Network"}, {"MotCdc", "WebCam"},
-    {"MotACM", "Modem"},  {"MotMas", "Storage"}, {"MotPst", "Product Support"},
+    {"MotNone", "None"}, {"MotNet", "Network"}, {"MotCdc", "WebCam"},
+    {"MotACM", "Modem"}, {"MotMas", "Storage"}, {"MotPst", "Product Support"},
 };
 
 void UseFallback(char* mode, char* ip, int& cable, int& charging) {

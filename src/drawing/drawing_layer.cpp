@@ -18,8 +18,8 @@ constexpr int kMaxSurfaceWidth = 0xFFFF / 4;
 
 SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
     if (alpha < 1) ErrorReport(1, "Surface is invisible.");
-    SDL_Surface* created = SDL_CreateRGBSurface(kSurfaceFlags, width, height, 32, 0, 0, 0,
-                                                static_cast<Uint32>(alpha));
+    SDL_Surface* created =
+        SDL_CreateRGBSurface(kSurfaceFlags, width, height, 32, 0, 0, 0, static_cast<Uint32>(alpha));
     if (!created) {
         ErrorReport(1, "Could not create new surface.");
         return nullptr;
@@ -76,8 +76,7 @@ int DrawingLayer::BlitTop(int x, SDL_Surface* source, SDL_Surface* destination,
     return Blit(x, 0, source, destination, sourceRect);
 }
 
-int DrawingLayer::BlitTopLeft(SDL_Surface* source, SDL_Surface* destination,
-                              SDL_Rect* sourceRect) {
+int DrawingLayer::BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect) {
     return Blit(0, 0, source, destination, sourceRect);
 }
 

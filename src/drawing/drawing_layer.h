@@ -7,7 +7,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-enum SlideDirection { SlideFromRight = 1, SlideFromLeft = 2, SlideFromBottom = 3, SlideFromTop = 4 };
+enum SlideDirection {
+    SlideFromRight = 1,
+    SlideFromLeft = 2,
+    SlideFromBottom = 3,
+    SlideFromTop = 4
+};
 
 class DrawingLayer {
 public:
@@ -22,14 +27,18 @@ public:
                       SDL_Rect* sourceRect = nullptr);
     int BlitCenteredY(int x, SDL_Surface* source, SDL_Surface* destination,
                       SDL_Rect* sourceRect = nullptr);
-    int BlitLeft(int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
-    int BlitRight(int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
-    int BlitTop(int x, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitLeft(int y, SDL_Surface* source, SDL_Surface* destination,
+                 SDL_Rect* sourceRect = nullptr);
+    int BlitRight(int y, SDL_Surface* source, SDL_Surface* destination,
+                  SDL_Rect* sourceRect = nullptr);
+    int BlitTop(int x, SDL_Surface* source, SDL_Surface* destination,
+                SDL_Rect* sourceRect = nullptr);
     int BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
     int BlitTopRight(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
     int BlitBottom(int x, SDL_Surface* source, SDL_Surface* destination,
                    SDL_Rect* sourceRect = nullptr);
-    int BlitBottomLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
+    int BlitBottomLeft(SDL_Surface* source, SDL_Surface* destination,
+                       SDL_Rect* sourceRect = nullptr);
     int BlitBottomRight(SDL_Surface* source, SDL_Surface* destination,
                         SDL_Rect* sourceRect = nullptr);
     SDL_Surface* DuplicateSurface(SDL_Surface* source);

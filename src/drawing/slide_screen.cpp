@@ -1,6 +1,6 @@
 #include "config_keys.h"
-#include "error_report.h"
 #include "drawing_layer.h"
+#include "error_report.h"
 
 namespace {
 // One frame of a slide at offset a: the strip of the old picture that is

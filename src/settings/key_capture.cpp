@@ -15,15 +15,15 @@ struct KeyNameEntry {
 // SDL 1.2 key symbols as the phone's keypad delivers them; the modifier key
 // turns a key into one of the letters a to n.
 constexpr KeyNameEntry kKeyNames[] = {
-    {SDLK_RETURN, "OK"},         {SDLK_PAUSE, "Camera"},          {SDLK_ESCAPE, "Hang"},
-    {SDLK_SPACE, "Call"},        {SDLK_PLUS, "Vol+"},             {SDLK_MINUS, "Vol-"},
-    {SDLK_a, "Mod + Hang"},      {SDLK_b, "Mod + OK"},            {SDLK_c, "Mod + Vol+"},
-    {SDLK_d, "Mod + Vol-"},      {SDLK_e, "Mod + Camera"},        {SDLK_f, "Mod + Call"},
-    {SDLK_g, "Mod + Up"},        {SDLK_h, "Mod + Down"},          {SDLK_i, "Mod + Left"},
-    {SDLK_j, "Mod + Right"},     {SDLK_k, "Mod + Previous"},      {SDLK_l, "Mod + Pause"},
-    {SDLK_m, "Mod + Forward"},   {SDLK_n, "Mod + Browser"},       {SDLK_o, "Previous"},
-    {SDLK_p, "Pause"},           {SDLK_q, "Forward"},             {SDLK_r, "Browser"},
-    {SDLK_UP, "Up"},             {SDLK_DOWN, "Down"},             {SDLK_RIGHT, "Right"},
+    {SDLK_RETURN, "OK"},       {SDLK_PAUSE, "Camera"},     {SDLK_ESCAPE, "Hang"},
+    {SDLK_SPACE, "Call"},      {SDLK_PLUS, "Vol+"},        {SDLK_MINUS, "Vol-"},
+    {SDLK_a, "Mod + Hang"},    {SDLK_b, "Mod + OK"},       {SDLK_c, "Mod + Vol+"},
+    {SDLK_d, "Mod + Vol-"},    {SDLK_e, "Mod + Camera"},   {SDLK_f, "Mod + Call"},
+    {SDLK_g, "Mod + Up"},      {SDLK_h, "Mod + Down"},     {SDLK_i, "Mod + Left"},
+    {SDLK_j, "Mod + Right"},   {SDLK_k, "Mod + Previous"}, {SDLK_l, "Mod + Pause"},
+    {SDLK_m, "Mod + Forward"}, {SDLK_n, "Mod + Browser"},  {SDLK_o, "Previous"},
+    {SDLK_p, "Pause"},         {SDLK_q, "Forward"},        {SDLK_r, "Browser"},
+    {SDLK_UP, "Up"},           {SDLK_DOWN, "Down"},        {SDLK_RIGHT, "Right"},
     {SDLK_LEFT, "Left"},
 };
 
@@ -47,7 +47,8 @@ void drawCenteredLine(const SettingsList& list, const char* text, int y, bool ow
 void drawCapturePrompt(const SettingsList& list) {
     SDL_Surface* screen = ScreenSurface.screen;
     SDL_Surface* tint = LoadThemeImage("sk/bkg.png");
-    for (int layer = 0; layer < kTintLayers; ++layer) ScreenSurface.BlitTopLeft(tint, screen);
+    for (int layer = 0; layer < kTintLayers; ++layer)
+        ScreenSurface.BlitTopLeft(tint, screen);
     ScreenSurface.FreeSurface(tint);
 
     // Both lines have the font's height, so the second sits 10 pixels below.
@@ -63,17 +64,11 @@ int waitForKey() {
     for (;;) {
         if (!SDL_WaitEvent(&event)) return 0;
         switch (event.type) {
-        case SDL_KEYDOWN:
-            return event.key.keysym.sym;
-        case SDL_MOUSEBUTTONDOWN:
-            return 0;
-        case SDL_ACTIVEEVENT:
-            app.onFocusEvent(event.active);
-            break;
-        case SDL_QUIT:
-            app.quit();
-        default:
-            break;
+        case SDL_KEYDOWN: return event.key.keysym.sym;
+        case SDL_MOUSEBUTTONDOWN: return 0;
+        case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
+        case SDL_QUIT: app.quit();
+        default: break;
         }
     }
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "config_keys.h"
-#include "error_report.h"
 #include "drawing_layer.h"
+#include "error_report.h"
 #include "widget_rules.h"
 
 namespace {
@@ -42,33 +42,19 @@ constexpr size_t kFontPathSize = 256;
 
 void buildRow(SettingItem& item, SettingsList* list, const RowDefinition& row) {
     switch (row.kind) {
-    case YesNo:
-        item.makeYesNo(list, row.label, Read(*row.flag));
-        break;
-    case Number:
-        item.makeNumber(list, row.label, Read(*row.value));
-        break;
-    case Key:
-        item.makeKey(list, row.label, Read(*row.value));
-        break;
-    case EmptySlot:
-        break;
+    case YesNo: item.makeYesNo(list, row.label, Read(*row.flag)); break;
+    case Number: item.makeNumber(list, row.label, Read(*row.value)); break;
+    case Key: item.makeKey(list, row.label, Read(*row.value)); break;
+    case EmptySlot: break;
     }
 }
 
 void saveRow(const SettingItem& item, const RowDefinition& row) {
     switch (item.kind) {
-    case YesNo:
-        Write(*row.flag, item.yesNo);
-        break;
-    case Number:
-        Write(*row.value, item.number);
-        break;
-    case Key:
-        Write(*row.value, item.keyCode);
-        break;
-    case EmptySlot:
-        break;
+    case YesNo: Write(*row.flag, item.yesNo); break;
+    case Number: Write(*row.value, item.number); break;
+    case Key: Write(*row.value, item.keyCode); break;
+    case EmptySlot: break;
     }
 }
 }  // namespace
@@ -96,9 +82,11 @@ void SettingsList::init(SDL_Surface* listBackdrop, int listX, int listY, int lis
     Read(keys::FontPath, fontPath, sizeof fontPath);
     // A size typed on the settings page can be huge; rows rendered in it
     // would take gigabytes, so the widgets' limit applies here too.
-    font = ScreenSurface.LoadFont(fontPath, std::min(ReadAtLeast(keys::FontSmall, 1), kMaxFontPoints));
+    font =
+        ScreenSurface.LoadFont(fontPath, std::min(ReadAtLeast(keys::FontSmall, 1), kMaxFontPoints));
     divider = LoadThemeImage("settings/delim0.png");
-    for (int i = 0; i < kRowDefinitions; ++i) buildRow(items[i], this, kRows[i]);
+    for (int i = 0; i < kRowDefinitions; ++i)
+        buildRow(items[i], this, kRows[i]);
 }
 
 int SettingsList::rowCount() const {

@@ -7,8 +7,8 @@
 #include "app.h"
 #include "config_keys.h"
 #include "device.h"
-#include "info_panel.h"
 #include "drawing_layer.h"
+#include "info_panel.h"
 #include "sk.h"
 #include "stopwatch.h"
 
@@ -119,24 +119,15 @@ void SettingsScreen::run() {
 void SettingsScreen::dispatchEvents() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_ACTIVEEVENT:
-            app.onFocusEvent(event.active);
-            break;
-        case SDL_MOUSEMOTION:
-            onMotion(event.motion);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            onTouchDown(event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            onTouchUp(event.button.x, event.button.y);
-            break;
+        case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
+        case SDL_MOUSEMOTION: onMotion(event.motion); break;
+        case SDL_MOUSEBUTTONDOWN: onTouchDown(event.button.x, event.button.y); break;
+        case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y); break;
         case SDL_QUIT:
             running = false;
             app.running = false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -47,7 +47,8 @@ void RecordMarkerRuns(BitmapFont* font) {
             continue;
         }
         font->bounds[font->boundCount++] = x;
-        while (x < image->w && GetPixel(image, x, 0) == marker) ++x;
+        while (x < image->w && GetPixel(image, x, 0) == marker)
+            ++x;
         font->bounds[font->boundCount++] = x;
     }
 }
@@ -128,7 +129,8 @@ void SetTransparentColour(SDL_Surface* image, Uint32 key) {
     if (alpha == 0 || image->format->BytesPerPixel != 4) return;
     SDL_LockSurface(image);
     for (int y = 0; y < image->h; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch);
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch);
         for (int x = 0; x < image->w; ++x) {
             if ((row[x] & ~alpha) == (key & ~alpha)) row[x] &= ~alpha;
         }
@@ -137,25 +139,21 @@ void SetTransparentColour(SDL_Surface* image, Uint32 key) {
 }
 
 Uint32 GetPixel(SDL_Surface* Surface, int X, int Y) {
-    assert(X>=0);
-    assert(X<Surface->w);
-    assert(Y>=0);
-    assert(Y<Surface->h);
+    assert(X >= 0);
+    assert(X < Surface->w);
+    assert(Y >= 0);
+    assert(Y < Surface->h);
     const SDL_PixelFormat* format = Surface->format;
     Uint8* row = static_cast<Uint8*>(Surface->pixels) + Y * Surface->pitch;
     switch (format->BytesPerPixel) {
-    case 1:
-        return row[X];
-    case 2:
-        return reinterpret_cast<Uint16*>(row)[X];
+    case 1: return row[X];
+    case 2: return reinterpret_cast<Uint16*>(row)[X];
     case 3: {
         Uint8* pixel = row + 3 * X;
         return SDL_MapRGB(Surface->format, pixel[format->Rshift / 8], pixel[format->Gshift / 8],
                           pixel[format->Bshift / 8]);
     }
-    case 4:
-        return reinterpret_cast<Uint32*>(row)[X];
-    default:
-        return static_cast<Uint32>(-1);
+    case 4: return reinterpret_cast<Uint32*>(row)[X];
+    default: return static_cast<Uint32>(-1);
     }
 }

@@ -67,7 +67,9 @@ void CopyRows(SDL_Surface* from, SDL_Surface* to) {
 bool DetectScreenSurface() {
     state.screen = SDL_GetVideoSurface();
     if (state.screen) return true;
-    printf("SK::DetectScreenSurface >> ERROR: Could not detect the screen surface.\n\t\tTry setting it manually.\n");
+    printf(
+        "SK::DetectScreenSurface >> ERROR: Could not detect the screen surface.\n\t\tTry setting "
+        "it manually.\n");
     return false;
 }
 
@@ -91,8 +93,9 @@ SDL_Surface* LoadImage(const char* name) {
 SDL_Surface* CopySurface(SDL_Surface* src) {
     if (!src) return nullptr;
     const SDL_PixelFormat* f = src->format;
-    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, src->w, src->h,
-                                             f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_Surface* copy =
+        SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, src->w, src->h, f->BitsPerPixel,
+                             f->Rmask, f->Gmask, f->Bmask, f->Amask);
     if (!copy) {
         printf(" SK::CopySurface() >> WARNING: Could not create new surface.\n");
         return nullptr;
@@ -111,12 +114,14 @@ bool InitGraphics() {
     for (const ThemeSlot& slot : kThemeSlots) {
         if (!LoadSlot(slot, state.images)) allLoaded = false;
     }
-    if (!allLoaded) printf("\n SK::InitGraphics() >> ERROR: Could not load all the theme images.\n");
+    if (!allLoaded)
+        printf("\n SK::InitGraphics() >> ERROR: Could not load all the theme images.\n");
     return allLoaded;
 }
 
 void ReleaseGraphics() {
-    for (const ThemeSlot& slot : kThemeSlots) ReleaseSlot(slot, state.images);
+    for (const ThemeSlot& slot : kThemeSlots)
+        ReleaseSlot(slot, state.images);
     if (state.snapshot) SDL_FreeSurface(state.snapshot);
     state.snapshot = nullptr;
 }

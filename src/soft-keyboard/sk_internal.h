@@ -16,9 +16,9 @@
 constexpr int kMaxFontBounds = 512;  // 256 runs, two entries per run
 
 struct BitmapFont {
-    SDL_Surface* image;           // owned by the font
-    int bounds[kMaxFontBounds];   // run r: [2r] first column, [2r+1] one past its end
-    int boundCount;               // entries of bounds that were filled
+    SDL_Surface* image;          // owned by the font
+    int bounds[kMaxFontBounds];  // run r: [2r] first column, [2r+1] one past its end
+    int boundCount;              // entries of bounds that were filled
 };
 
 // Takes ownership of image; a null image gives null.
@@ -40,14 +40,14 @@ void SetTransparentColour(SDL_Surface* image, Uint32 key);
 
 // ---- Key table ---------------------------------------------------------------
 struct KeyRecord {
-    int x = 0;                 // screen rectangle, fixed when the table is built
+    int x = 0;  // screen rectangle, fixed when the table is built
     int y = 0;
     int w = 0;
     int h = 0;
-    int code = 0;              // character code, 8 Backspace, 13 Enter, 0 head key
-    char kind = 0;             // 'H' head key, 'K' keyboard key
-    std::string label;         // key name; for a control key the name of its action
-    std::string keyText;       // text a typing key appends
+    int code = 0;                    // character code, 8 Backspace, 13 Enter, 0 head key
+    char kind = 0;                   // 'H' head key, 'K' keyboard key
+    std::string label;               // key name; for a control key the name of its action
+    std::string keyText;             // text a typing key appends
     SDL_Rect imageRect{0, 0, 0, 0};  // the key's rectangle inside its image
 };
 
@@ -64,7 +64,7 @@ struct KeyTable {
 // ---- Edit state ----------------------------------------------------------------
 constexpr int kMaxTextLength = 55;  // text and title; buffers hold 56 bytes
 constexpr int kFramesPerSecond = 25;
-constexpr int kHeadSpeed = 60;      // pixels per second
+constexpr int kHeadSpeed = 60;  // pixels per second
 constexpr int kTextBoxSpeed = 600;
 constexpr int kKeyboardSpeed = 210;
 
@@ -77,17 +77,17 @@ struct PartPlace {
 
 // The twelve theme images, in the order they are loaded.
 struct ThemeImages {
-    BitmapFont* font1 = nullptr;           // edited text
-    BitmapFont* font2 = nullptr;           // title
-    SDL_Surface* bkg = nullptr;            // overlay on the screen copy
+    BitmapFont* font1 = nullptr;  // edited text
+    BitmapFont* font2 = nullptr;  // title
+    SDL_Surface* bkg = nullptr;   // overlay on the screen copy
     SDL_Surface* tbox = nullptr;
     SDL_Surface* head = nullptr;
     SDL_Surface* headPressed = nullptr;
-    SDL_Surface* keybChar = nullptr;       // also fixes the keyboard's size and place
+    SDL_Surface* keybChar = nullptr;  // also fixes the keyboard's size and place
     SDL_Surface* keybCharPressed = nullptr;
     SDL_Surface* keybNum = nullptr;
     SDL_Surface* keybNumPressed = nullptr;
-    SDL_Surface* headBkg = nullptr;        // its height is how far the head slides
+    SDL_Surface* headBkg = nullptr;  // its height is how far the head slides
     SDL_Surface* keybBkg = nullptr;
 };
 
@@ -98,13 +98,13 @@ enum class Part { Keyboard, Head, TextBox, All };
 struct State {
     bool initialised = false;
     bool active = false;
-    std::string text;               // at most kMaxTextLength characters
-    std::string title;              // likewise
-    int pressedKey = 0;             // key shown pressed on the next frame, 0 none
-    bool snapshotPending = true;    // next frame takes the snapshot, starts the slide-in
-    bool showing = false;           // a slide-in of all parts runs
-    bool hiding = false;            // a slide-out runs (of the head alone or of all)
-    bool closeRequested = false;    // the running slide-out ends the edit
+    std::string text;             // at most kMaxTextLength characters
+    std::string title;            // likewise
+    int pressedKey = 0;           // key shown pressed on the next frame, 0 none
+    bool snapshotPending = true;  // next frame takes the snapshot, starts the slide-in
+    bool showing = false;         // a slide-in of all parts runs
+    bool hiding = false;          // a slide-out runs (of the head alone or of all)
+    bool closeRequested = false;  // the running slide-out ends the edit
     bool hideHeadRequested = false;
     bool headHidden = false;
     Stopwatch animClock;

@@ -26,7 +26,8 @@ void AddKeyDef(const KeyDef& key) {
 
 void SetupGeometry() {
     const ThemeImages& images = state.images;
-    PlaceAtRest(state.keyboard, CentredX(images.keybChar), state.screen->h - images.keybChar->h, kKeyboardSpeed);
+    PlaceAtRest(state.keyboard, CentredX(images.keybChar), state.screen->h - images.keybChar->h,
+                kKeyboardSpeed);
     PlaceAtRest(state.head, CentredX(images.head), 0, kHeadSpeed);
     PlaceAtRest(state.textBox, CentredX(images.tbox), TextBoxYBelowHead(), kTextBoxSpeed);
 }
@@ -68,7 +69,8 @@ void BuildLayouts() {
     table.charFirst = table.keyCount + 1;
     table.charLast = table.keyCount;  // the character layout has no keys
     table.numFirst = table.keyCount + 1;
-    for (const KeyDef& key : kNumberKeys) AddKeyDef(key);
+    for (const KeyDef& key : kNumberKeys)
+        AddKeyDef(key);
     table.numLast = table.keyCount;
 }
 }  // namespace SK

@@ -53,7 +53,8 @@ void PutAtRest(Part part) {
 
 // position + pixels per second * seconds, in single precision, truncated.
 int Moved(int position, int pixelsPerSecond, float seconds) {
-    return static_cast<int>(static_cast<float>(position) + static_cast<float>(pixelsPerSecond) * seconds);
+    return static_cast<int>(static_cast<float>(position) +
+                            static_cast<float>(pixelsPerSecond) * seconds);
 }
 
 // One step of the named parts; direction +1 slides in, -1 slides out.
@@ -62,9 +63,11 @@ void StepParts(Part part, int direction) {
     PartPlace& keyboard = state.keyboard;
     PartPlace& head = state.head;
     PartPlace& textBox = state.textBox;
-    if (Names(part, Part::Keyboard)) keyboard.y = Moved(keyboard.y, -direction * keyboard.speed, seconds);
+    if (Names(part, Part::Keyboard))
+        keyboard.y = Moved(keyboard.y, -direction * keyboard.speed, seconds);
     if (Names(part, Part::Head)) head.y = Moved(head.y, direction * head.speed, seconds);
-    if (Names(part, Part::TextBox)) textBox.x = Moved(textBox.x, direction * textBox.speed, seconds);
+    if (Names(part, Part::TextBox))
+        textBox.x = Moved(textBox.x, direction * textBox.speed, seconds);
 }
 
 // Sets position to limit once it has reached it; true when it has.
@@ -80,9 +83,14 @@ int ArrivedIn(Part part) {
     PartPlace& head = state.head;
     PartPlace& textBox = state.textBox;
     int arrived = 0;
-    if (Names(part, Part::Keyboard) && Clamp(keyboard.y, keyboard.restY, keyboard.y <= keyboard.restY)) ++arrived;
-    if (Names(part, Part::Head) && (Clamp(head.y, head.restY, head.y >= head.restY) || state.title.empty())) ++arrived;
-    if (Names(part, Part::TextBox) && Clamp(textBox.x, textBox.restX, textBox.x >= textBox.restX)) ++arrived;
+    if (Names(part, Part::Keyboard) &&
+        Clamp(keyboard.y, keyboard.restY, keyboard.y <= keyboard.restY))
+        ++arrived;
+    if (Names(part, Part::Head) &&
+        (Clamp(head.y, head.restY, head.y >= head.restY) || state.title.empty()))
+        ++arrived;
+    if (Names(part, Part::TextBox) && Clamp(textBox.x, textBox.restX, textBox.x >= textBox.restX))
+        ++arrived;
     return arrived;
 }
 
@@ -93,9 +101,14 @@ int ArrivedOut(Part part) {
     PartPlace& textBox = state.textBox;
     const int screenHeight = state.screen->h;
     int arrived = 0;
-    if (Names(part, Part::Keyboard) && Clamp(keyboard.y, screenHeight, keyboard.y > screenHeight)) ++arrived;
-    if (Names(part, Part::Head) && (Clamp(head.y, HeadHiddenY(), head.y < HeadHiddenY()) || state.title.empty())) ++arrived;
-    if (Names(part, Part::TextBox) && Clamp(textBox.x, TextBoxHiddenX(), textBox.x <= TextBoxHiddenX())) ++arrived;
+    if (Names(part, Part::Keyboard) && Clamp(keyboard.y, screenHeight, keyboard.y > screenHeight))
+        ++arrived;
+    if (Names(part, Part::Head) &&
+        (Clamp(head.y, HeadHiddenY(), head.y < HeadHiddenY()) || state.title.empty()))
+        ++arrived;
+    if (Names(part, Part::TextBox) &&
+        Clamp(textBox.x, TextBoxHiddenX(), textBox.x <= TextBoxHiddenX()))
+        ++arrived;
     return arrived;
 }
 
@@ -144,7 +157,8 @@ void DrawStrip(SDL_Surface* strip, int margin, int y) {
     if (!strip) return;
     const int first = std::max(margin, 1 - strip->w);
     const int last = std::min(state.screen->w - margin, state.screen->w - 1);
-    for (int x = first; x <= last; ++x) BlitAt(strip, x, y);
+    for (int x = first; x <= last; ++x)
+        BlitAt(strip, x, y);
 }
 
 SDL_Surface* LayoutImage(bool pressed) {
@@ -176,8 +190,10 @@ void FitTitle(std::string& title) {
         ++removed;
     }
     if (removed > 0) {
-        printf("\n SK::RenderCore() >> WARNING: The top title width is bigger than the screen width. Removed %d characters from it.\n",
-               removed);
+        printf(
+            "\n SK::RenderCore() >> WARNING: The top title width is bigger than the screen width. "
+            "Removed %d characters from it.\n",
+            removed);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "info_panel.h"
 #include "drawing_layer.h"
+#include "info_panel.h"
 #include "unlock_slider.h"
 #include "widget_rules.h"
 

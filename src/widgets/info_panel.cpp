@@ -128,8 +128,7 @@ void InfoPanel::ShowHide(int direction) {
     if (direction > 0) {
         GlidePanel(*this, 1, [&] { return y < 0; });
     } else if (direction < 0) {
-        GlidePanel(*this, -1,
-                   [&] { return y + h > ReadWidgetValue(keys::InfoMinVisible); });
+        GlidePanel(*this, -1, [&] { return y + h > ReadWidgetValue(keys::InfoMinVisible); });
     }
 }
 

@@ -107,9 +107,8 @@ void UnlockSlider::ReturnStep() {
 void UnlockSlider::ShowHide(int direction) {
     const int h = DrawingLayer::Height(background);
     if (direction > 0) {
-        GlidePanel(*this, 1, [&] {
-            return kScreenHeight - y > ReadWidgetValue(keys::UnlockMinVisible);
-        });
+        GlidePanel(*this, 1,
+                   [&] { return kScreenHeight - y > ReadWidgetValue(keys::UnlockMinVisible); });
     } else if (direction < 0) {
         GlidePanel(*this, -1, [&] { return kScreenHeight - y < h; });
     }

@@ -32,4 +32,3 @@ public:
 };
 
 extern UnlockSlider unlockSlider;
-

@@ -30,8 +30,7 @@ SDL_Surface* RenderLine(TTF_Font* font, const char* text);
 
 // Draws the rectangle (sx, sy, w, h) of `source` at (x, y) of `target`, cut
 // to both surfaces; nothing when either is null or nothing is left.
-void DrawPart(SDL_Surface* source, int sx, int sy, int w, int h, SDL_Surface* target, int x,
-              int y);
+void DrawPart(SDL_Surface* source, int sx, int sy, int w, int h, SDL_Surface* target, int x, int y);
 // Draws the whole of `image` at (x, y) of `target`, cut to the target.
 void DrawImage(SDL_Surface* image, int x, int y, SDL_Surface* target);
 // Draws the wallpaper's area (x, y, w, h) back at its place on `target`.

@@ -10,7 +10,7 @@
 #include "config_keys.h"
 
 namespace {
-const IntKey kKeys[] = {keys::LightUpKey, keys::LCDOffSeconds, keys::FadeTime, keys::LightTime,
+const IntKey kKeys[] = {keys::LightUpKey, keys::LCDOffSeconds, keys::FadeTime,   keys::LightTime,
                         keys::SlideSpeed, keys::FontSmall,     keys::FontNormal, keys::FontBig,
                         keys::ClockX,     keys::ClockY};
 }  // namespace
@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     ZConfig config("config", true);
     for (long i = 1; i <= saves; ++i) {
         config.beginBatch();
-        for (const IntKey& key : kKeys) config.writeEntry(key.group, key.key, static_cast<int>(i));
+        for (const IntKey& key : kKeys)
+            config.writeEntry(key.group, key.key, static_cast<int>(i));
         if (!config.commitBatch()) {
             std::printf("save %ld failed\n", i);
             return 1;

@@ -13,7 +13,8 @@ int blits = 0;
 }  // namespace
 
 // Counts the program's blits on the way to SDL's own.
-extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
+extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
+                             SDL_Rect* dstRect) {
     static auto real = reinterpret_cast<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>(
         dlsym(RTLD_NEXT, "SDL_UpperBlit"));
     ++blits;

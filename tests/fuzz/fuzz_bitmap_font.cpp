@@ -47,7 +47,8 @@ SDL_Surface* MakeImage(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in{data, size};
     BitmapFont* font = MakeBitmapFont(MakeImage(in));
-    if (!font || font->boundCount < 0 || font->boundCount > kMaxFontBounds || font->boundCount % 2) {
+    if (!font || font->boundCount < 0 || font->boundCount > kMaxFontBounds ||
+        font->boundCount % 2) {
         std::abort();
     }
     for (int i = 1; i < font->boundCount; ++i) {
@@ -67,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
 
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 240, 320, 32, 0x00FF0000,
-                                               0x0000FF00, 0x000000FF, 0);
+    SDL_Surface* screen =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 240, 320, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
     if (!screen) std::abort();
     BitmapDrawText(screen, font, x, y, text.c_str());
     BitmapDrawText(screen, font, 239, 319, text.c_str());

@@ -21,7 +21,9 @@
 
 namespace {
 constexpr const char* kFileName = "fuzz.cfg";
-constexpr const char* kAbsent = "\x01" "absent";
+constexpr const char* kAbsent =
+    "\x01"
+    "absent";
 
 using Name = std::pair<std::string, std::string>;  // group, key
 
@@ -43,8 +45,10 @@ std::string FileBytes() {
 // Group and key names to probe: the program's own, and those the input text
 // seems to hold ("[group]" lines and "key =" lines).
 std::set<Name> ProbeNames(const std::string& text) {
-    std::set<Name> names = {{"SCREEN", "LightUpKey"}, {"FPS", "LightTime"},
-                            {"WDG_CLOCK", "X"},       {"FONT", "Path"},
+    std::set<Name> names = {{"SCREEN", "LightUpKey"},
+                            {"FPS", "LightTime"},
+                            {"WDG_CLOCK", "X"},
+                            {"FONT", "Path"},
                             {"WDG_INFO", "StartupVisible"}};
     std::string group;
     size_t start = 0;
@@ -118,15 +122,11 @@ bool Apply(ZConfig& config, const Change& c, std::string& expected) {
     const char* group = c.name.first.c_str();
     const char* key = c.name.second.c_str();
     switch (c.kind) {
-    case 0:
-        expected = std::to_string(c.number);
-        return config.writeEntry(group, key, c.number);
+    case 0: expected = std::to_string(c.number); return config.writeEntry(group, key, c.number);
     case 1:
         expected = c.number % 2 ? "true" : "false";
         return config.writeEntry(group, key, c.number % 2 != 0);
-    default:
-        expected = c.text;
-        return config.writeEntry(group, key, QString(c.text));
+    default: expected = c.text; return config.writeEntry(group, key, QString(c.text));
     }
 }
 }  // namespace
@@ -164,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Expect(ReadAll(config, {change.name}), {{change.name, value}}, "written value");
     }
     std::set<Name> all = names;
-    for (const auto& entry : expected) all.insert(entry.first);
+    for (const auto& entry : expected)
+        all.insert(entry.first);
     Expect(ReadAll(config, all), expected, "after the writes");
     ZConfig fresh(kFileName, false);
     Expect(ReadAll(fresh, all), expected, "read again from the file");

@@ -66,8 +66,8 @@ constexpr int kFramesPerIdleMs = 50;
 
 // Keys of the phone as SDL 1.2 symbols: OK, camera, hang-up, call, volume,
 // the modifier combinations a..n, music and browser keys, cursor keys.
-const int kPhoneKeys[] = {13, 19, 27, 32, 43, 45, 97, 98, 99, 100, 101, 102, 103, 104, 105,
-                          106, 107, 108, 109, 110, 111, 112, 113, 114, 273, 274, 275, 276};
+const int kPhoneKeys[] = {13,  19,  27,  32,  43,  45,  97,  98,  99,  100, 101, 102, 103, 104,
+                          105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 273, 274, 275, 276};
 // A few symbols no phone key sends, 0 included (the key capture's cancel).
 const int kOddKeys[] = {0, 8, 48, 127, 282, 300, 323};
 
@@ -128,7 +128,7 @@ struct Monkey {
     Uint32 lastFrameMs = 0;
     int framesAtSameMs = 0;
     bool insideWait = false;
-    bool capturing = false;     // a key capture waits (SDL_WaitEvent while lit)
+    bool capturing = false;  // a key capture waits (SDL_WaitEvent while lit)
     bool sawDark = false;
     bool keyboardWasActive = false;
     bool reported = false;
@@ -158,8 +158,9 @@ std::string Describe(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        std::snprintf(text, sizeof text, "%s %d %d %d", e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up",
-                      int(Sint16(e.button.x)), int(Sint16(e.button.y)), int(e.button.button));
+        std::snprintf(text, sizeof text, "%s %d %d %d",
+                      e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up", int(Sint16(e.button.x)),
+                      int(Sint16(e.button.y)), int(e.button.button));
         break;
     case SDL_MOUSEMOTION:
         std::snprintf(text, sizeof text, "motion %d %d %d %d", int(Sint16(e.motion.x)),
@@ -173,12 +174,8 @@ std::string Describe(const SDL_Event& e) {
     case SDL_ACTIVEEVENT:
         std::snprintf(text, sizeof text, "focus %d %d", int(e.active.gain), int(e.active.state));
         break;
-    case SDL_QUIT:
-        std::snprintf(text, sizeof text, "quit");
-        break;
-    default:
-        std::snprintf(text, sizeof text, "# event type %d", int(e.type));
-        break;
+    case SDL_QUIT: std::snprintf(text, sizeof text, "quit"); break;
+    default: std::snprintf(text, sizeof text, "# event type %d", int(e.type)); break;
     }
     return text;
 }
@@ -204,7 +201,8 @@ void WriteReport(const char* ending) {
                  (unsigned long long)m.counts.edits, (unsigned long long)m.counts.captures,
                  (unsigned long long)m.counts.dark, (unsigned long long)m.counts.frames,
                  fake_clock::now());
-    for (const std::string& line : m.lastEvents) std::fprintf(out, "last %s\n", line.c_str());
+    for (const std::string& line : m.lastEvents)
+        std::fprintf(out, "last %s\n", line.c_str());
     std::fclose(out);
 }
 
@@ -320,7 +318,8 @@ Point Inside(const Rect& r) {
 Point Anywhere() {
     Random& random = monkey().random;
     if (random.chance(3)) return Point{random.between(-400, 70000), random.between(-400, 70000)};
-    if (random.chance(10)) return Point{random.between(-20, kScreenW + 20), random.between(-20, kScreenH + 20)};
+    if (random.chance(10))
+        return Point{random.between(-20, kScreenW + 20), random.between(-20, kScreenH + 20)};
     return Point{random.between(0, kScreenW - 1), random.between(0, kScreenH - 1)};
 }
 
@@ -366,16 +365,13 @@ Uint32 PressKey(Uint32 t, int sym) {
 
 Uint32 AnyKey(Uint32 t) {
     Random& random = monkey().random;
-    const int sym = random.chance(25) ? 13 : random.chance(90) ? random.pick(kPhoneKeys) : random.pick(kOddKeys);
+    const int sym = random.chance(25)   ? 13
+                    : random.chance(90) ? random.pick(kPhoneKeys)
+                                        : random.pick(kOddKeys);
     switch (random.between(0, 9)) {
-    case 0:
-        Send(t, fake_clock::keyDown(sym));
-        return t + 1;
-    case 1:
-        Send(t, fake_clock::keyUp(sym));
-        return t + 1;
-    default:
-        return PressKey(t, sym);
+    case 0: Send(t, fake_clock::keyDown(sym)); return t + 1;
+    case 1: Send(t, fake_clock::keyUp(sym)); return t + 1;
+    default: return PressKey(t, sym);
     }
 }
 
@@ -458,7 +454,8 @@ Uint32 PressSettingsButton(Uint32 t) {
 Uint32 DragArrow(Uint32 t) {
     Random& random = monkey().random;
     const UnlockSlider& slider = *monkey().program.slider;
-    const Rect arrow = SurfaceRect(slider.x + slider.arrowX, slider.y + slider.arrowY, slider.arrow);
+    const Rect arrow =
+        SurfaceRect(slider.x + slider.arrowX, slider.y + slider.arrowY, slider.arrow);
     // Now and then all the way to the end: an unlock.
     const int step = random.chance(30) ? random.between(15, 40) : random.between(-10, 20);
     return Drag(t, Inside(OnScreen(arrow)), step, 0, random.between(2, 14), random.chance(85));
@@ -490,7 +487,8 @@ Uint32 KeyboardGesture(Uint32 t) {
     Random& random = monkey().random;
     const KeyTable& table = *monkey().program.keys;
     if (table.keyCount < 1 || random.chance(8)) return Tap(t, Anywhere());
-    const KeyRecord& key = table.keys[random.between(1, std::min(table.keyCount, kKeyTableSize - 1))];
+    const KeyRecord& key =
+        table.keys[random.between(1, std::min(table.keyCount, kKeyTableSize - 1))];
     return Tap(t, Inside(Rect{key.x, key.y, key.w, key.h}));
 }
 
@@ -512,7 +510,9 @@ Uint32 AnyGesture(Uint32 t) {
     const int roll = random.between(1, 1000);
     if (roll <= 2) return Ending(t);
     if (roll <= 200) return Tap(t, Anywhere());
-    if (roll <= 330) return Drag(t, Anywhere(), random.between(-30, 30), random.between(-30, 30), random.between(1, 15));
+    if (roll <= 330)
+        return Drag(t, Anywhere(), random.between(-30, 30), random.between(-30, 30),
+                    random.between(1, 15));
     if (roll <= 470) return AnyKey(t);
     if (roll <= 510) return FocusChange(t);
     if (roll <= 530) return Burst(t);
@@ -550,8 +550,9 @@ Uint32 WindDown(Uint32 t) {
     Monkey& m = monkey();
     if (m.program.keyboard->active) {
         const KeyRecord* enter = EnterKey();
-        Point p = enter && m.random.chance(70) ? Point{enter->x + enter->w / 2, enter->y + enter->h / 2}
-                                               : Anywhere();
+        Point p = enter && m.random.chance(70)
+                      ? Point{enter->x + enter->w / 2, enter->y + enter->h / 2}
+                      : Anywhere();
         return Tap(t, p) + 100;
     }
     if (m.capturing) return PressKey(t, 13) + 100;
@@ -584,7 +585,8 @@ __attribute__((constructor)) void StartMonkey() {
     if (!missing.empty()) {
         // Not the program (a wrapper such as timeout, or a stripped binary):
         // the monkey stays out of the way and sends nothing.
-        std::fprintf(stderr, "vorla_monkey: inactive, not found in this program:%s\n", missing.c_str());
+        std::fprintf(stderr, "vorla_monkey: inactive, not found in this program:%s\n",
+                     missing.c_str());
         return;
     }
     m.active = true;
@@ -643,7 +645,8 @@ int SDL_Flip(SDL_Surface* screen) {
 }
 
 void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    static auto real = RealFunction<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
+    static auto real =
+        RealFunction<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
     if (monkey().active) NoteFrame();
     if (real) real(screen, x, y, w, h);
 }

@@ -46,7 +46,8 @@ std::map<std::string, uint64_t> LookUpSymbols(const std::vector<std::string>& wa
         if (!ReadAt(file, header.e_shoff + uint64_t(i) * header.e_shentsize, symbols)) break;
         if (symbols.sh_type != SHT_SYMTAB || symbols.sh_entsize == 0) continue;
         Elf64_Shdr names;
-        if (!ReadAt(file, header.e_shoff + uint64_t(symbols.sh_link) * header.e_shentsize, names)) break;
+        if (!ReadAt(file, header.e_shoff + uint64_t(symbols.sh_link) * header.e_shentsize, names))
+            break;
         for (uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += symbols.sh_entsize) {
             Elf64_Sym symbol;
             if (!ReadAt(file, symbols.sh_offset + at, symbol)) break;
@@ -54,7 +55,8 @@ std::map<std::string, uint64_t> LookUpSymbols(const std::vector<std::string>& wa
             const char* name = file.data() + names.sh_offset + symbol.st_name;
             const size_t room = names.sh_size - symbol.st_name;
             for (const std::string& w : wanted) {
-                if (w.size() < room && std::strcmp(name, w.c_str()) == 0) found[w] = symbol.st_value;
+                if (w.size() < room && std::strcmp(name, w.c_str()) == 0)
+                    found[w] = symbol.st_value;
             }
         }
     }
@@ -64,8 +66,8 @@ std::map<std::string, uint64_t> LookUpSymbols(const std::vector<std::string>& wa
 }  // namespace
 
 ProgramState FindProgramState(std::string& missing) {
-    const std::vector<std::string> names = {"app", "unlockSlider", "infoPanel", "clockWidget",
-                                            "_ZN2SK5stateE", "_ZN2SK8keyTableE"};
+    const std::vector<std::string> names = {"app",         "unlockSlider",  "infoPanel",
+                                            "clockWidget", "_ZN2SK5stateE", "_ZN2SK8keyTableE"};
     const auto symbols = LookUpSymbols(names);
     const uintptr_t base = ExecutableBase();
     auto address = [&](const std::string& name) -> const void* {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "app.h"
+#include "clock_widget.h"
 #include "info_panel.h"
 #include "sk_internal.h"
 #include "unlock_slider.h"
-#include "clock_widget.h"
 
 struct ProgramState {
     const LockScreenApp* app = nullptr;

@@ -97,7 +97,8 @@ void scheduleCommand(Uint32 atMs, const std::string& command, std::istringstream
     if (command == "down" || command == "up") {
         auto v = readNumbers(in, 2, 1, where);
         int button = v.size() > 2 ? static_cast<int>(v[2]) : 1;
-        schedule(atMs, command == "down" ? touchDown(v[0], v[1], button) : touchUp(v[0], v[1], button));
+        schedule(atMs,
+                 command == "down" ? touchDown(v[0], v[1], button) : touchUp(v[0], v[1], button));
     } else if (command == "motion") {
         auto v = readNumbers(in, 4, 0, where);
         schedule(atMs, motion(v[0], v[1], v[2], v[3]));
@@ -157,7 +158,8 @@ time_t parseWallClock(const char* text) {
     }
     char* end = nullptr;
     long long seconds = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0') scriptError("VORLA_FAKE_TIME", std::string("bad time: ") + text);
+    if (*text == '\0' || *end != '\0')
+        scriptError("VORLA_FAKE_TIME", std::string("bad time: ") + text);
     return static_cast<time_t>(seconds);
 }
 
@@ -182,7 +184,8 @@ __attribute__((constructor)) void startShim() {
     fake_clock::useRealTime(shim().realClock);
     const char* wallClock = std::getenv("VORLA_FAKE_TIME");
     shim().realClockAtStart = realTime();
-    shim().wallClockAtStart = wallClock && *wallClock ? parseWallClock(wallClock) : shim().realClockAtStart;
+    shim().wallClockAtStart =
+        wallClock && *wallClock ? parseWallClock(wallClock) : shim().realClockAtStart;
     if (const char* stats = std::getenv("VORLA_SHIM_STATS")) shim().statsPath = stats;
     if (const char* failing = std::getenv("VORLA_SHIM_FAIL")) shim().failing = failing;
     if (const char* script = std::getenv("VORLA_SCRIPT"); script && *script) loadScript(script);
@@ -201,7 +204,7 @@ extern "C" {
 // time) or, with the real clock, in real time.
 time_t time(time_t* out) noexcept {
     time_t passed = shim().realClock ? realTime() - shim().realClockAtStart
-                         : static_cast<time_t>(fake_clock::now() / 1000);
+                                     : static_cast<time_t>(fake_clock::now() / 1000);
     time_t now = shim().wallClockAtStart + passed;
     if (out) *out = now;
     return now;

@@ -26,8 +26,8 @@ struct ClockState {
     Uint32 pendingMicros = 0;  // usleep's remainder below one millisecond
     Uint64 waitedMs = 0;
     bool realTime = false;
-    std::vector<TimedItem> timed;   // not yet due, ordered by time then by scheduling
-    std::vector<SDL_Event> due;     // due, waiting for SDL's event queue to accept them
+    std::vector<TimedItem> timed;  // not yet due, ordered by time then by scheduling
+    std::vector<SDL_Event> due;    // due, waiting for SDL's event queue to accept them
 };
 
 // Never destroyed: SDL and the exit handlers may still ask for the time
@@ -64,7 +64,8 @@ bool onMainThread() {
 void pushDueEvents() {
     auto& due = state().due;
     size_t pushed = 0;
-    while (pushed < due.size() && SDL_PushEvent(&due[pushed]) == 0) ++pushed;
+    while (pushed < due.size() && SDL_PushEvent(&due[pushed]) == 0)
+        ++pushed;
     due.erase(due.begin(), due.begin() + static_cast<long>(pushed));
 }
 

@@ -22,9 +22,9 @@
 // far longer than any test needs ends with status 9 instead of hanging.
 namespace {
 
-using test_files::WorkPath;
-using test_files::ReadLines;
 using test_files::ReadFile;
+using test_files::ReadLines;
+using test_files::WorkPath;
 int flips = 0;
 int quitAfterFlips = 0;
 constexpr int kRunawayFlips = 200000;
@@ -51,7 +51,8 @@ std::vector<std::string> Backlight(int from, int to, int by) {
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -108,12 +109,15 @@ TEST_F(CoreAppDeathTest, DarkAfterLightTimeWakeOnKeyAndOrderlyQuit) {
             app.run(nullptr);
         },
         testing::ExitedWithCode(1), "");
-    EXPECT_EQ(ReadLines(trace),
-              Join({Backlight(100, 0, -10), {"screen off", "keylight off"},  // fade out
-                    {"lcd-sleep 0", "backlight 0", "screen off"},
-                    {"keylight on", "screen on"}, Backlight(0, 100, 10),      // fade in
-                    {"lcd-sleep 30", "backlight 100"},
-                    {"vibrate 50", "screen on", "lcd-sleep 30", "backlight 100", "backlight 100"}}));
+    EXPECT_EQ(
+        ReadLines(trace),
+        Join({Backlight(100, 0, -10),
+              {"screen off", "keylight off"},  // fade out
+              {"lcd-sleep 0", "backlight 0", "screen off"},
+              {"keylight on", "screen on"},
+              Backlight(0, 100, 10),  // fade in
+              {"lcd-sleep 30", "backlight 100"},
+              {"vibrate 50", "screen on", "lcd-sleep 30", "backlight 100", "backlight 100"}}));
     EXPECT_EQ(ReadLines(notes), std::vector<std::string>{"lit 1"});
     config.reload();
     EXPECT_EQ(Read(keys::ClockX), 33);
@@ -150,9 +154,8 @@ TEST_F(CoreAppDeathTest, RefreshComesOnlyAfterMoreThanTwoSeconds) {
     setenv("VORLA_USB_STATUS", status.c_str(), 1);
     EXPECT_EXIT(
         {
-            fake_clock::scheduleAction(1000, [] {
-                std::ofstream(status) << "MotMas\nIP=0.0.0.0\nCABLE=1\nCHARGING=0\n";
-            });
+            fake_clock::scheduleAction(
+                1000, [] { std::ofstream(status) << "MotMas\nIP=0.0.0.0\nCABLE=1\nCHARGING=0\n"; });
             for (Uint32 at : {1999u, 2001u, 2002u})
                 fake_clock::scheduleAction(at, [at] { Note("%u %s", at, infoPanel.modeName); });
             fake_clock::schedule(2100, fake_clock::quit());

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "config_keys.h"
@@ -17,12 +17,13 @@
 
 namespace {
 
-using test_files::WorkPath;
 using test_files::ReadLines;
+using test_files::WorkPath;
 
 std::vector<std::string> Backlight(std::initializer_list<int> levels) {
     std::vector<std::string> lines;
-    for (int level : levels) lines.push_back("backlight " + std::to_string(level));
+    for (int level : levels)
+        lines.push_back("backlight " + std::to_string(level));
     return lines;
 }
 
@@ -97,8 +98,8 @@ TEST_F(CoreDeviceTest, LevelsAreRoundedHalfAwayFromZero) {
     Write(keys::FadeSteps, 7);
     ezx.brightness = 0;
     ezx.fadeIn(70);
-    EXPECT_EQ(Trace(), Join({"keylight on", "screen on"},
-                            Backlight({0, 14, 29, 43, 57, 71, 86, 100})));
+    EXPECT_EQ(Trace(),
+              Join({"keylight on", "screen on"}, Backlight({0, 14, 29, 43, 57, 71, 86, 100})));
     EXPECT_EQ(fake_clock::waitedMs(), 8u * 10u);
 
     // 4 steps up to 10 (increment 2.5) from 1: 1, 3.5, 6, 8.5; halves go up.
@@ -294,8 +295,8 @@ TEST_F(CoreUsbStatusTest, KnownModeTokensAreNamed) {
         const char* token;
         const char* name;
     } cases[] = {
-        {"MotNone", "None"},  {"MotNet", "Network"}, {"MotCdc", "WebCam"},
-        {"MotACM", "Modem"},  {"MotMas", "Storage"}, {"MotPst", "Product Support"},
+        {"MotNone", "None"},    {"MotNet", "Network"}, {"MotCdc", "WebCam"},
+        {"MotACM", "Modem"},    {"MotMas", "Storage"}, {"MotPst", "Product Support"},
         {"MotNew2", "MotNew2"}, {"motmas", "motmas"},
     };
     for (const Case& c : cases) {
@@ -337,8 +338,8 @@ TEST_F(CoreUsbStatusTest, LongestTokensThatFitAreKept) {
 
 TEST_F(CoreUsbStatusTest, UnreadableFilesGiveTheFallback) {
     const char* cases[] = {
-        "MotMas\nIP=0.0.0.0\n",                                       // two lines only
-        "",                                                           // empty
+        "MotMas\nIP=0.0.0.0\n",                                      // two lines only
+        "",                                                          // empty
         "\x01\x02garbage without items",                             // garbage
         "MotMas\nIP=0.0.0.0\nCABLE=x\nCHARGING=1\n",                 // not a number
         "MotMas\nCABLE=1\nCHARGING=1\nIP=1.2.3.4\n",                 // out of order

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config_keys.h"
-#include "globals.h"
 #include "drawing_layer.h"
+#include "globals.h"
 #include "test_files.h"
 
 // The display as the drawing layer sees it: SDL_Flip can be made to fail,
@@ -71,7 +71,8 @@ SDL_Surface* MarkedPicture(int picture, int w, int h) {
     const SDL_PixelFormat* f = ScreenSurface.screen->format;
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, 0);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) SetPixel(s, x, y, Mark(picture, x, y));
+        for (int x = 0; x < w; ++x)
+            SetPixel(s, x, y, Mark(picture, x, y));
     }
     return s;
 }
@@ -116,7 +117,8 @@ protected:
     }
     void TearDown() override {
         onFlip = nullptr;
-        for (SDL_Surface* s : owned) SDL_FreeSurface(s);
+        for (SDL_Surface* s : owned)
+            SDL_FreeSurface(s);
         std::remove(config.filePath().c_str());
         config.reload();
     }
@@ -156,43 +158,69 @@ TEST_F(CoreDrawingTest, PositionedBlitsPlaceTheWholeSource) {
         int x, y;
     } cases[] = {
         {"Centered", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCentered(s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitCentered(s, d, r);
+         },
          114, 156},
         {"Centered wider than the screen", 251, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCentered(s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitCentered(s, d, r);
+         },
          -5, 156},
         {"CenteredX", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCenteredX(30, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitCenteredX(30, s, d, r);
+         },
          114, 30},
         {"CenteredY", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitCenteredY(-3, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitCenteredY(-3, s, d, r);
+         },
          -3, 156},
         {"Left", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitLeft(40, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitLeft(40, s, d, r);
+         },
          0, 40},
         {"Right", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitRight(40, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitRight(40, s, d, r);
+         },
          229, 40},
         {"Top", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitTop(50, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitTop(50, s, d, r);
+         },
          50, 0},
         {"TopLeft", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitTopLeft(s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitTopLeft(s, d, r);
+         },
          0, 0},
         {"TopRight", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitTopRight(s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitTopRight(s, d, r);
+         },
          229, 0},
         {"Bottom", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitBottom(60, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitBottom(60, s, d, r);
+         },
          60, 313},
         {"BottomLeft", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitBottomLeft(s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitBottomLeft(s, d, r);
+         },
          0, 313},
         {"BottomRight", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.BlitBottomRight(s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.BlitBottomRight(s, d, r);
+         },
          229, 313},
         {"Blit at a negative place", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) { return ScreenSurface.Blit(-4, -2, s, d, r); },
+         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
+             return ScreenSurface.Blit(-4, -2, s, d, r);
+         },
          -4, -2},
     };
     for (const Case& c : cases) {
@@ -221,7 +249,8 @@ TEST_F(CoreDrawingTest, SourceRectangleDoesNotChangeThePlacement) {
 
 TEST_F(CoreDrawingTest, EmptySourceRectangleDrawsNothing) {
     SDL_Surface* source = Own(MarkedPicture(1, 20, 10));
-    for (SDL_Rect part : {DrawingLayer::MakeRect(0, 0, 0, 10), DrawingLayer::MakeRect(0, 0, 20, 0)}) {
+    for (SDL_Rect part :
+         {DrawingLayer::MakeRect(0, 0, 0, 10), DrawingLayer::MakeRect(0, 0, 20, 0)}) {
         ScreenSurface.Blit(3, 3, source, ScreenSurface.screen, &part);
         int x = 0, y = 0;
         EXPECT_FALSE(FindOrigin(ScreenSurface.screen, 1, x, y));
@@ -253,10 +282,11 @@ TEST_F(CoreDrawingTest, DuplicateCopiesPaddedRowsRowByRow) {
     constexpr int w = 5, h = 4, pitchPixels = 9;
     std::vector<Uint32> pixels(pitchPixels * h, 0xDEADBEEF);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) pixels[y * pitchPixels + x] = Mark(2, x, y);
+        for (int x = 0; x < w; ++x)
+            pixels[y * pitchPixels + x] = Mark(2, x, y);
     }
     SDL_Surface* padded = Own(SDL_CreateRGBSurfaceFrom(pixels.data(), w, h, 32, pitchPixels * 4,
-                                                        0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+                                                       0xFF0000, 0xFF00, 0xFF, 0xFF000000));
     SDL_Surface* copy = Own(ScreenSurface.DuplicateSurface(padded));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->w, w);
@@ -265,7 +295,8 @@ TEST_F(CoreDrawingTest, DuplicateCopiesPaddedRowsRowByRow) {
     EXPECT_EQ(copy->format->Rmask, 0xFF0000u);
     EXPECT_EQ(copy->format->Amask, 0xFF000000u);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) EXPECT_EQ(PixelAt(copy, x, y), Mark(2, x, y)) << x << "," << y;
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(PixelAt(copy, x, y), Mark(2, x, y)) << x << "," << y;
     }
     // And the other way round: a copy of the padded screen-sized picture.
     SDL_Surface* screenCopy = Own(ScreenSurface.DuplicateSurface(ScreenSurface.screen));
@@ -402,7 +433,8 @@ TEST(CoreDrawingDeathTest, FontClosedAfterTheLibraryWasShutIsLeftAlone) {
     EXPECT_EXIT(
         {
             if (TTF_WasInit() == 0 && TTF_Init() != 0) _exit(2);
-            while (TTF_WasInit() > 1) TTF_Quit();
+            while (TTF_WasInit() > 1)
+                TTF_Quit();
             TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
             if (!font) _exit(3);
             TTF_Quit();
@@ -431,14 +463,10 @@ constexpr int kNew = 2;
 Uint32 SlidePixel(int direction, int a, int x, int y) {
     const int w = kScreenWidth, h = kScreenHeight;
     switch (direction) {
-    case SlideFromRight:
-        return x < w - a ? Mark(kOld, x + a, y) : Mark(kNew, x - (w - a), y);
-    case SlideFromLeft:
-        return x < a ? Mark(kNew, w - a + x, y) : Mark(kOld, x - a, y);
-    case SlideFromBottom:
-        return y < h - a ? Mark(kOld, x, y + a) : Mark(kNew, x, y - (h - a));
-    default:
-        return y < a ? Mark(kNew, x, h - a + y) : Mark(kOld, x, y - a);
+    case SlideFromRight: return x < w - a ? Mark(kOld, x + a, y) : Mark(kNew, x - (w - a), y);
+    case SlideFromLeft: return x < a ? Mark(kNew, w - a + x, y) : Mark(kOld, x - a, y);
+    case SlideFromBottom: return y < h - a ? Mark(kOld, x, y + a) : Mark(kNew, x, y - (h - a));
+    default: return y < a ? Mark(kNew, x, h - a + y) : Mark(kOld, x, y - a);
     }
 }
 
@@ -450,8 +478,10 @@ struct Frame {
 
 Frame Sample(SDL_Surface* s) {
     Frame f;
-    for (int x = 0; x < s->w; ++x) f.row.push_back(PixelAt(s, x, s->h / 2));
-    for (int y = 0; y < s->h; ++y) f.column.push_back(PixelAt(s, s->w / 2, y));
+    for (int x = 0; x < s->w; ++x)
+        f.row.push_back(PixelAt(s, x, s->h / 2));
+    for (int y = 0; y < s->h; ++y)
+        f.column.push_back(PixelAt(s, s->w / 2, y));
     return f;
 }
 
@@ -497,7 +527,8 @@ protected:
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 if (PixelAt(ScreenSurface.screen, x, y) != Mark(kNew, x, y)) {
-                    ADD_FAILURE() << "screen differs from the incoming picture at " << x << "," << y;
+                    ADD_FAILURE() << "screen differs from the incoming picture at " << x << ","
+                                  << y;
                     return;
                 }
             }
@@ -513,7 +544,10 @@ TEST_F(CoreSlideTest, DefaultStepInEveryDirection) {
         int direction;
         int frames;
     } cases[] = {
-        {SlideFromRight, 9}, {SlideFromLeft, 9}, {SlideFromBottom, 12}, {SlideFromTop, 12},
+        {SlideFromRight, 9},
+        {SlideFromLeft, 9},
+        {SlideFromBottom, 12},
+        {SlideFromTop, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
@@ -526,19 +560,18 @@ TEST_F(CoreSlideTest, DefaultStepInEveryDirection) {
 
 TEST_F(CoreSlideTest, StepSizesDecideTheFrames) {
     struct Case {
-        int stored;      // SETTINGS / SlideSpeed
-        int step;        // the step used
+        int stored;  // SETTINGS / SlideSpeed
+        int step;    // the step used
         int direction;
         int frames;
-    } cases[] = {
-        {24, 24, SlideFromRight, 10},  // the last one at 240, all incoming
-        {1, 1, SlideFromLeft, 240},
-        {1, 1, SlideFromTop, 320},
-        {300, 300, SlideFromRight, 0},
-        {300, 300, SlideFromBottom, 1},
-        {0, 25, SlideFromRight, 9},    // unusable steps fall back to the default
-        {-7, 25, SlideFromBottom, 12},
-    };
+    } cases[] =
+        {
+            {24, 24, SlideFromRight, 10},  // the last one at 240, all incoming
+            {1, 1, SlideFromLeft, 240},    {1, 1, SlideFromTop, 320},
+            {300, 300, SlideFromRight, 0}, {300, 300, SlideFromBottom, 1},
+            {0, 25, SlideFromRight, 9},  // unusable steps fall back to the default
+            {-7, 25, SlideFromBottom, 12},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "speed " << c.stored << " direction " << c.direction);
         Write(keys::SlideSpeed, c.stored);

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "error_report.h"
 #include "test_files.h"
 
 namespace {
 
-using test_files::WorkPath;
 using test_files::ReadFile;
+using test_files::WorkPath;
 
 std::string Captured(void (*report)()) {
     fflush(stdout);  // nothing printed earlier may land in the capture

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "device.h"
-#include "test_widgets_support.h"
 #include "test_files.h"
+#include "test_widgets_support.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ protected:
         host::resetSimulatedDevice();
     }
     static void Queue(std::initializer_list<SDL_Event> events) {
-        for (SDL_Event e : events) SDL_PushEvent(&e);
+        for (SDL_Event e : events)
+            SDL_PushEvent(&e);
     }
 };
 
@@ -78,8 +79,8 @@ TEST_F(DispatchTest, TapSettlesAPanelByTheLastMotionSeen) {
         int wantY;
     };
     const Case cases[] = {
-        {7, 5, 10, true, 0},       {-7, 5, 10, true, -36},    {0, 5, 10, true, -36},
-        {-7, 5, 310, false, 270},  {7, 5, 310, false, 305},   {0, 5, 310, false, 305},
+        {7, 5, 10, true, 0},      {-7, 5, 10, true, -36},  {0, 5, 10, true, -36},
+        {-7, 5, 310, false, 270}, {7, 5, 310, false, 305}, {0, 5, 310, false, 305},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.infoPanelTapped ? "panel " : "slider ") << c.lastDy);
@@ -129,7 +130,7 @@ TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
 
 TEST_F(DispatchTest, SettingsButtonShowsPressedAtOnceAndOpensTheSettingsOnRelease) {
     Write(keys::InfoStartupVisible, true);  // the panel stays shown after the visit
-    infoPanel.ShowHide(1);                 // button at (90, 2), 60x20
+    infoPanel.ShowHide(1);                  // button at (90, 2), 60x20
     Queue({fake_clock::touchDown(100, 10)});
     app.dispatchEvents();
     EXPECT_TRUE(infoPanel.buttonPressed);
@@ -221,8 +222,8 @@ TEST_F(DispatchTest, FocusEventsOtherThanInputFocusLossDoNothing) {
                           {0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS}};
     for (int lit : {1, 0}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "lit " << lit << " gain " << c.gain << " state "
-                                            << c.state);
+            SCOPED_TRACE(testing::Message()
+                         << "lit " << lit << " gain " << c.gain << " state " << c.state);
             app.lit = lit;
             Queue({fake_clock::active(c.gain, c.state)});
             app.dispatchEvents();

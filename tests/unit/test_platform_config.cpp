@@ -3,13 +3,13 @@
 // failed writes never lose data or crash.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <csignal>
 #include <dirent.h>
-#include <random>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <climits>
+#include <csignal>
+#include <random>
+#include <set>
 
 #include "test_platform_support.h"
 #include "zconfig.h"
@@ -44,7 +44,8 @@ const std::string kSimpleFile = "[SCREEN]\nLightUpKey = 13\n";
 
 TEST(PlatformConfig, MissingFileGroupOrKeyGivesTheDefault) {
     TempDir dir;
-    WriteText(dir.file("present"), "[SCREEN]\nLightUpKey = 27\nFontPath = /x.ttf\nEnableFade = no\n");
+    WriteText(dir.file("present"),
+              "[SCREEN]\nLightUpKey = 27\nFontPath = /x.ttf\nEnableFade = no\n");
     struct Case {
         const char* file;
         const char* group;
@@ -85,12 +86,17 @@ TEST(PlatformConfig, RelativeNameLivesInTheConfigurationDirectory) {
         TempDir base;
         const std::string own = base.file("own"), xdg = base.file("xdg");
         ScopedEnv homeEnv("HOME", base.file("home"));
-        ScopedEnv ownEnv("VORLA_CONFIG_DIR", (c.env & kOwn) ? own.c_str() : (c.env & kEmptyOwn) ? "" : nullptr);
-        ScopedEnv xdgEnv("XDG_CONFIG_HOME", (c.env & kXdg) ? xdg.c_str() : (c.env & kRelativeXdg) ? "xdg" : nullptr);
+        ScopedEnv ownEnv("VORLA_CONFIG_DIR", (c.env & kOwn)        ? own.c_str()
+                                             : (c.env & kEmptyOwn) ? ""
+                                                                   : nullptr);
+        ScopedEnv xdgEnv("XDG_CONFIG_HOME", (c.env & kXdg)           ? xdg.c_str()
+                                            : (c.env & kRelativeXdg) ? "xdg"
+                                                                     : nullptr);
         const std::string expectedDir = base.file(c.expectedDir);
         ZConfig config("config", true);
         EXPECT_EQ(config.filePath(), expectedDir + "/config");
-        EXPECT_EQ(DirectoryEntries(base.path()), std::set<std::string>{}) << "no directory before a write";
+        EXPECT_EQ(DirectoryEntries(base.path()), std::set<std::string>{})
+            << "no directory before a write";
         ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 5));
         EXPECT_EQ(ReadText(expectedDir + "/config"), "[SCREEN]\nLightUpKey = 5\n");
     }
@@ -115,11 +121,28 @@ TEST(PlatformConfig, NumbersParseOnlyAsWholeDecimalIntegers) {
         const char* text;
         int expected;
     } cases[] = {
-        {"42", 42}, {"+7", 7}, {"-15", -15}, {"0", 0}, {"-0", 0}, {"  8  ", 8}, {"007", 7},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-        {"2147483648", -1}, {"-2147483649", -1}, {"99999999999999999999", -1},
-        {"0x10", -1}, {"12abc", -1}, {"1 2", -1}, {"", -1}, {"-", -1}, {"+", -1}, {"1.5", -1},
-        {"1e3", -1}, {"--1", -1}, {"true", -1},
+        {"42", 42},
+        {"+7", 7},
+        {"-15", -15},
+        {"0", 0},
+        {"-0", 0},
+        {"  8  ", 8},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", -1},
+        {"-2147483649", -1},
+        {"99999999999999999999", -1},
+        {"0x10", -1},
+        {"12abc", -1},
+        {"1 2", -1},
+        {"", -1},
+        {"-", -1},
+        {"+", -1},
+        {"1.5", -1},
+        {"1e3", -1},
+        {"--1", -1},
+        {"true", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("value '") + c.text + "'");
@@ -135,9 +158,9 @@ TEST(PlatformConfig, BoolsParseAsTheUsualWordsInAnyCase) {
         const char* text;
         int expected;  // 1 true, 0 false, -1 not a bool (the default)
     } cases[] = {
-        {"true", 1}, {"TRUE", 1}, {"Yes", 1}, {"on", 1}, {"1", 1},
-        {"false", 0}, {"No", 0}, {"OFF", 0}, {"0", 0},
-        {"2", -1}, {"yess", -1}, {"t", -1}, {"", -1}, {"truefalse", -1}, {"-1", -1}, {"01", -1},
+        {"true", 1}, {"TRUE", 1},       {"Yes", 1}, {"on", 1},  {"1", 1},     {"false", 0},
+        {"No", 0},   {"OFF", 0},        {"0", 0},   {"2", -1},  {"yess", -1}, {"t", -1},
+        {"", -1},    {"truefalse", -1}, {"-1", -1}, {"01", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("value '") + c.text + "'");
@@ -199,7 +222,8 @@ TEST(PlatformConfig, WritesKeepEveryOtherByteOfTheFile) {
 
     // What the writer holds is what a later run reads from the file.
     ZConfig later(path.c_str(), true);
-    for (const ZConfig* c : {static_cast<const ZConfig*>(&config), static_cast<const ZConfig*>(&later)}) {
+    for (const ZConfig* c :
+         {static_cast<const ZConfig*>(&config), static_cast<const ZConfig*>(&later)}) {
         EXPECT_EQ(c->readNumEntry("SCREEN", "LightUpKey", 0), 27);
         EXPECT_FALSE(c->readBoolEntry("SCREEN", "EnableFade", true));
         EXPECT_EQ(c->readNumEntry("SCREEN", "LCDOffSeconds", 0), 60);
@@ -240,7 +264,8 @@ TEST(PlatformConfig, WriteReplacesTheFileThroughATemporaryFile) {
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "a new file is renamed over the old one";
     EXPECT_EQ(after.st_mode & 07777, 0640u) << "the file keeps its permissions";
-    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"}) << "no temporary file left";
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"})
+        << "no temporary file left";
     EXPECT_EQ(ReadText(path), "[SCREEN]\nLightUpKey = 27\n");
 }
 
@@ -318,10 +343,20 @@ TEST(PlatformConfig, WritesThatWouldChangeTheFileStructureAreRefused) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"SCREEN", "LightUpKey", "1\n[FPS]\nLimitFPS = false"}, {"SCREEN", "LightUpKey", "1\r2"},
-        {"SCREEN\n[X]", "K", "v"}, {"G]", "K", "v"}, {"[G", "K", "v"}, {"G", "K=1", "v"},
-        {"G", "#K", "v"}, {"G", ";K", "v"}, {"G", "[K", "v"}, {"", "K", "v"}, {"G", "", "v"},
-        {" G", "K", "v"}, {"G", "K ", "v"}, {"G", "K\nJ", "v"},
+        {"SCREEN", "LightUpKey", "1\n[FPS]\nLimitFPS = false"},
+        {"SCREEN", "LightUpKey", "1\r2"},
+        {"SCREEN\n[X]", "K", "v"},
+        {"G]", "K", "v"},
+        {"[G", "K", "v"},
+        {"G", "K=1", "v"},
+        {"G", "#K", "v"},
+        {"G", ";K", "v"},
+        {"G", "[K", "v"},
+        {"", "K", "v"},
+        {"G", "", "v"},
+        {" G", "K", "v"},
+        {"G", "K ", "v"},
+        {"G", "K\nJ", "v"},
     };
     ZConfig config(path.c_str(), true);
     for (const auto& c : cases) {
@@ -382,7 +417,8 @@ TEST(PlatformConfig, FailedWriteKeepsTheOldFile) {
 TEST(PlatformConfig, GarbageFilesReadSafelyAndKeepTheirBytesOnWrite) {
     std::string binary(64 * 1024, '\0');
     std::minstd_rand random(12345);
-    for (char& c : binary) c = static_cast<char>(random() & 0xFF);
+    for (char& c : binary)
+        c = static_cast<char>(random() & 0xFF);
     const struct {
         const char* name;
         std::string text;
@@ -392,8 +428,10 @@ TEST(PlatformConfig, GarbageFilesReadSafelyAndKeepTheirBytesOnWrite) {
         {"very long value", "[SCREEN]\nLightUpKey = " + std::string(300000, '9') + "\n", 13},
         {"no line ends", "[SCREEN] LightUpKey = 27", 13},
         {"carriage returns only", "[SCREEN]\rLightUpKey = 27\r", 13},
-        {"NUL bytes", WithNuls("[SCREEN]\nLight\0UpKey = 5\nLightUpKey = 2\0 7\nLightUpKey = 27\n"), 27},
-        {"malformed lines", "[\n=5\n[]\nLightUpKey = 1\n[SCREEN\n]\n[SCREEN]\nnoequals\nLightUpKey = 27\n", 27},
+        {"NUL bytes", WithNuls("[SCREEN]\nLight\0UpKey = 5\nLightUpKey = 2\0 7\nLightUpKey = 27\n"),
+         27},
+        {"malformed lines",
+         "[\n=5\n[]\nLightUpKey = 1\n[SCREEN\n]\n[SCREEN]\nnoequals\nLightUpKey = 27\n", 27},
         {"binary data", binary, 13},
         {"empty file", "", 13},
     };

@@ -3,9 +3,9 @@
 // requests go to its nodes, and the desktop's /dev is never used.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "fake_clock.h"
 #include "host_device.h"
@@ -115,9 +115,9 @@ TEST_F(PlatformDevices, UnknownNodesAndRequestsFailAndRecordNothing) {
         int* pointer;
         bool pointerForm;
     } requests[] = {
-        {"/dev/fb0", 0x4600, 0, nullptr, false},        // another frame-buffer request
-        {"/dev/fb0", kBlank, 4, nullptr, false},        // a blanking level the phone does not use
-        {"/dev/fb0", kBlank, 0, &zero, true},           // the level passed by address
+        {"/dev/fb0", 0x4600, 0, nullptr, false},  // another frame-buffer request
+        {"/dev/fb0", kBlank, 4, nullptr, false},  // a blanking level the phone does not use
+        {"/dev/fb0", kBlank, 0, &zero, true},     // the level passed by address
         {"/dev/fb0", kKeyLightOn, 0, nullptr, false},
         {"/dev/keylight", 0xF1, 0, nullptr, false},
         {"/dev/keylight", kBlank, 1, nullptr, false},
@@ -131,7 +131,9 @@ TEST_F(PlatformDevices, UnknownNodesAndRequestsFailAndRecordNothing) {
         SCOPED_TRACE(std::string(r.path) + " request " + std::to_string(r.request));
         const int fd = dev::open(r.path, O_RDWR);
         ASSERT_GE(fd, 0);
-        EXPECT_EQ(r.pointerForm ? dev::ioctl(fd, r.request, r.pointer) : dev::ioctl(fd, r.request, r.value), -1);
+        EXPECT_EQ(r.pointerForm ? dev::ioctl(fd, r.request, r.pointer)
+                                : dev::ioctl(fd, r.request, r.value),
+                  -1);
         EXPECT_EQ(dev::close(fd), 0);
     }
     // A pulse that never started ends nothing either.
@@ -179,7 +181,8 @@ TEST_F(PlatformDevices, WithoutATraceFileTheDeviceStillChanges) {
 
 TEST_F(PlatformDevices, DeviceDirectoryTakesThePlaceOfDev) {
     TempDir nodes;
-    for (const char* name : {"fb0", "keylight"}) platform_test::WriteText(nodes.file(name), "");
+    for (const char* name : {"fb0", "keylight"})
+        platform_test::WriteText(nodes.file(name), "");
     ASSERT_EQ(mkfifo(nodes.file("vibrator").c_str(), 0644), 0);
     ScopedEnv deviceDir("VORLA_DEVICE_DIR", nodes.path());
 
@@ -187,7 +190,8 @@ TEST_F(PlatformDevices, DeviceDirectoryTakesThePlaceOfDev) {
         SCOPED_TRACE(name);
         const int fd = dev::open((std::string("/dev/") + name).c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
-        struct stat opened {}, expected {};
+        struct stat opened {
+        }, expected{};
         ASSERT_EQ(fstat(fd, &opened), 0) << "a real descriptor";
         ASSERT_EQ(stat(nodes.file(name).c_str(), &expected), 0);
         EXPECT_EQ(opened.st_ino, expected.st_ino) << "the directory's node was opened";

@@ -2,9 +2,9 @@
 // path, and the string and date classes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <climits>
 #include <ctime>
-#include <unistd.h>
 
 #include "platform.h"
 #include "test_platform_support.h"
@@ -36,8 +36,9 @@ TEST(PlatformSetup, BacklightValueComesFromTheEnvironmentWhenItIsALevel) {
         const char* env;
         int expected;
     } cases[] = {
-        {nullptr, 100}, {"42", 42}, {"5", 5}, {"0", 0}, {"100", 100}, {"", 100}, {"abc", 100},
-        {"101", 100}, {"-5", 100}, {"99999999999", 100}, {"12x", 100},
+        {nullptr, 100}, {"42", 42},   {"5", 5},     {"0", 0},    {"100", 100},
+        {"", 100},      {"abc", 100}, {"101", 100}, {"-5", 100}, {"99999999999", 100},
+        {"12x", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.env ? c.env : "(unset)");
@@ -52,7 +53,8 @@ TEST(PlatformSetup, BacklightValueComesFromTheEnvironmentWhenItIsALevel) {
 TEST(PlatformSetup, ThemeSettingsComeFromTheNamedThemeFile) {
     TempDir dir;
     WriteText(dir.file("theme.cfg"),
-              "[OTHER]\nWallPaper = wrong.png\n[THEME_CONFIG_TABLE]\nWallPaper = /themes/blue.png\nEmpty =\n");
+              "[OTHER]\nWallPaper = wrong.png\n[THEME_CONFIG_TABLE]\nWallPaper = "
+              "/themes/blue.png\nEmpty =\n");
     ScopedEnv theme("VORLA_THEME_CONFIG", dir.file("theme.cfg"));
     const struct {
         const char* table;
@@ -143,7 +145,9 @@ TEST(PlatformQt, MonthNamesAreShortEnglishNames) {
 
 namespace {
 time_t fixedTime = 0;
-time_t FixedTime() { return fixedTime; }
+time_t FixedTime() {
+    return fixedTime;
+}
 }  // namespace
 
 TEST(PlatformQt, TimeAndDateComeFromTheTimeSourceInLocalTime) {

@@ -2,16 +2,16 @@
 // whole-file reads and writes, and environment variables set for one test.
 #pragma once
 
+#include <ftw.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
-#include <ftw.h>
 #include <iterator>
 #include <optional>
 #include <sstream>
-#include <stdio.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform_test {
 
@@ -26,8 +26,9 @@ public:
     }
     ~TempDir() {
         if (path_.empty()) return;
-        nftw(path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
-             16, FTW_DEPTH | FTW_PHYS);
+        nftw(
+            path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
+            16, FTW_DEPTH | FTW_PHYS);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -32,7 +32,9 @@ TEST(SettingsParseNumber, ReadsTheDigitsAndSkipsEverythingElse) {
         {"99999999999999999999999999", INT_MAX},
         {"0000000000000000000000000042", 42},
         {"1000000000000000000000000000", INT_MAX},
-        {"\xff\x80" "5", 5},
+        {"\xff\x80"
+         "5",
+         5},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(SettingItem::parseNumber(c.text), c.value) << '"' << c.text << '"';
@@ -96,7 +98,8 @@ TEST(SettingsKeyName, NamesThePhoneKeysAndGivesOtherCodesInDecimal) {
         keyName(c.code, buffer);
         EXPECT_STREQ(buffer, c.name) << c.code;
         // The name stays within the 16 bytes the caller provides.
-        for (size_t i = 16; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'Z') << c.code;
+        for (size_t i = 16; i < sizeof buffer; ++i)
+            EXPECT_EQ(buffer[i], 'Z') << c.code;
     }
 }
 
@@ -111,7 +114,8 @@ protected:
     void TearDown() override {
         ScreenSurface.CloseFont(list.font);
         list.font = nullptr;
-        for (auto& item : list.items) item.kind = EmptySlot;
+        for (auto& item : list.items)
+            item.kind = EmptySlot;
         clearConfiguration();
         ScreenTest::TearDown();
     }
@@ -209,9 +213,14 @@ TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
     useFont(16);
     list.width = 224;
     const ValueCase cases[] = {
-        {Number, 25, "25"},           {Number, 0, "0"},       {Number, -5, "-5"},
-        {Number, INT_MAX, "2147483647"}, {Number, INT_MIN, "-2147483648"},
-        {Key, 13, "OK"},              {Key, 114, "Browser"},  {Key, 48, "48"},
+        {Number, 25, "25"},
+        {Number, 0, "0"},
+        {Number, -5, "-5"},
+        {Number, INT_MAX, "2147483647"},
+        {Number, INT_MIN, "-2147483648"},
+        {Key, 13, "OK"},
+        {Key, 114, "Browser"},
+        {Key, 48, "48"},
         {Key, INT_MIN, "-2147483648"},
     };
     for (const ValueCase& c : cases) {
@@ -324,10 +333,12 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
         {"a key without a name", {keyDown(48)}, 48, "48"},
         {"releases and motion wait on",
          {keyUp(SDLK_SPACE), motion(10, 10, 1, 1), touchUp(10, 10), keyDown(SDLK_UP)},
-         SDLK_UP, "Up"},
+         SDLK_UP,
+         "Up"},
         {"focus gained or mouse focus lost waits on",
          {active(1, SDL_APPINPUTFOCUS), active(0, SDL_APPMOUSEFOCUS), keyDown(SDLK_PAUSE)},
-         SDLK_PAUSE, "Camera"},
+         SDLK_PAUSE,
+         "Camera"},
         {"touch cancels", {touchDown(200, 10), keyDown(SDLK_SPACE)}, 13, "OK"},
         {"any button cancels", {touchDown(5, 300, 3)}, 13, "OK"},
         {"symbol 0 cancels", {keyDown(0)}, 13, "OK"},
@@ -344,7 +355,8 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
         while (SDL_PollEvent(&drop)) {
         }
         Uint32 at = fake_clock::now() + 10;
-        for (const SDL_Event& e : c.events) schedule(at += 10, e);
+        for (const SDL_Event& e : c.events)
+            schedule(at += 10, e);
 
         fresh.items[6].activate();
 
@@ -356,7 +368,8 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
         }
         ScreenSurface.FreeSurface(before);
         fake_clock::reset();
-        for (auto& item : fresh.items) item.kind = EmptySlot;  // keep the configuration as it is
+        for (auto& item : fresh.items)
+            item.kind = EmptySlot;  // keep the configuration as it is
     }
 }
 

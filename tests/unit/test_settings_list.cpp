@@ -28,7 +28,8 @@ protected:
     // A list whose rows are not configuration rows, so that destroying it
     // writes nothing.
     void forgetRows(SettingsList& list) {
-        for (auto& item : list.items) item.kind = EmptySlot;
+        for (auto& item : list.items)
+            item.kind = EmptySlot;
     }
     SDL_Surface* backdrop = nullptr;
 };
@@ -129,8 +130,8 @@ TEST_F(SettingsListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwe
 struct FlowCase {
     const char* name;
     int start;
-    std::vector<int> tracked;  // the three motions of the press
-    std::vector<int> deltas;   // motions after them
+    std::vector<int> tracked;   // the three motions of the press
+    std::vector<int> deltas;    // motions after them
     std::vector<int> expected;  // scroll position after each frame
 };
 
@@ -150,8 +151,10 @@ TEST_F(SettingsListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
         layOut(list, backdrop, kTenRows, kHeight);
         list.scrollPos = c.start;
         list.touchDown();
-        for (int d : c.tracked) list.touchMove(d);
-        for (int d : c.deltas) list.touchMove(d);
+        for (int d : c.tracked)
+            list.touchMove(d);
+        for (int d : c.deltas)
+            list.touchMove(d);
         list.touchUp(300);
         EXPECT_EQ(runFlow(list), c.expected);
         EXPECT_FALSE(list.flowing);
@@ -165,7 +168,8 @@ TEST_F(SettingsListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     layOut(list, backdrop, kTenRows, kHeight);
     list.scrollPos = -25;
     list.touchDown();
-    for (int d : {1, 1, 0, 0}) list.touchMove(d);
+    for (int d : {1, 1, 0, 0})
+        list.touchMove(d);
     list.touchUp(300);
     list.selfFlow(true);
     ASSERT_EQ(list.scrollPos, -20);
@@ -189,13 +193,15 @@ TEST_F(SettingsListTest, AtMostThreeMotionsMakeATapAndTheFourthADrag) {
         SettingsList list;
         layOut(list, backdrop, kTenRows, kHeight);
         list.touchDown();
-        for (int i = 0; i < motions; ++i) list.touchMove(-7);
+        for (int i = 0; i < motions; ++i)
+            list.touchMove(-7);
         const bool isDrag = motions > 3;
         EXPECT_EQ(list.dragging, isDrag);
         EXPECT_EQ(list.tracking, !isDrag);
         list.touchUp(releaseY);
         const int tappedRow = isDrag ? -1 : 2;
-        for (int row = 0; row < 10; ++row) EXPECT_EQ(list.items[row].yesNo, row == tappedRow) << row;
+        for (int row = 0; row < 10; ++row)
+            EXPECT_EQ(list.items[row].yesNo, row == tappedRow) << row;
         EXPECT_EQ(list.scrollPos, isDrag ? 7 * (motions - 3) : 0);
         forgetRows(list);
     }
@@ -211,10 +217,10 @@ TEST_F(SettingsListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
     // Rows of 40 with gaps of 6: row i starts at content position 46 * i; the
     // inner area starts at y 55 and the view is 200 pixels of content.
     const TapCase cases[] = {
-        {0, 55, 0},     {0, 95, 0},     {0, 96, -1},  {0, 100, -1}, {0, 101, 1},
-        {0, 54, -1},    {20, 55, 0},    {20, 75, 0},  {20, 76, -1}, {20, 81, 1},
-        {40, 55, -1},   {40, 61, 1},    {0, 239, 4},  {0, 279, 4},  {0, 285, -1},
-        {-25, 80, 0},   {-25, 79, -1},  {264, 57, 5}, {264, 245, 9}, {264, 246, -1},
+        {0, 55, 0},   {0, 95, 0},    {0, 96, -1},  {0, 100, -1},  {0, 101, 1},
+        {0, 54, -1},  {20, 55, 0},   {20, 75, 0},  {20, 76, -1},  {20, 81, 1},
+        {40, 55, -1}, {40, 61, 1},   {0, 239, 4},  {0, 279, 4},   {0, 285, -1},
+        {-25, 80, 0}, {-25, 79, -1}, {264, 57, 5}, {264, 245, 9}, {264, 246, -1},
     };
     for (const TapCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "scroll " << c.scrollPos << " y " << c.releaseY);
@@ -225,7 +231,8 @@ TEST_F(SettingsListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
         ASSERT_TRUE(list.contains(kListX, pressY));
         list.touchDown();
         list.touchUp(c.releaseY);
-        for (int row = 0; row < 10; ++row) EXPECT_EQ(list.items[row].yesNo, row == c.row) << row;
+        for (int row = 0; row < 10; ++row)
+            EXPECT_EQ(list.items[row].yesNo, row == c.row) << row;
         EXPECT_EQ(list.scrollPos, c.scrollPos);
         forgetRows(list);
     }
@@ -254,7 +261,7 @@ TEST_F(SettingsListTest, ContainsIncludesAllFourEdges) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     const RectCase cases[] = {
-        {8, 50, true},   {232, 50, true},  {8, 250, true},  {232, 250, true}, {120, 150, true},
+        {8, 50, true},   {232, 50, true},   {8, 250, true},   {232, 250, true},  {120, 150, true},
         {7, 100, false}, {233, 100, false}, {100, 49, false}, {100, 251, false},
     };
     for (const RectCase& c : cases) {
@@ -283,8 +290,8 @@ TEST_F(SettingsConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefa
     SettingsList list;
     list.init(backdrop, 8, 27, 224, 252);
     EXPECT_EQ(list.itemCount, 10);
-    const SettingKind kinds[] = {YesNo, YesNo, YesNo, Number, Number,
-                                 Number, Key, Number, Number, Number};
+    const SettingKind kinds[] = {YesNo,  YesNo, YesNo,  Number, Number,
+                                 Number, Key,   Number, Number, Number};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(list.items[i].kind, kinds[i]) << i;
         EXPECT_GT(list.items[i].rowHeight, 0) << i;
@@ -316,9 +323,15 @@ TEST_F(SettingsConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
     }
     config.reload();
     const char* const writtenKeys[][2] = {
-        {"WDG_INFO", "StartupVisible"}, {"WDG_UNLOCK", "StartupVisible"}, {"SCREEN", "EnableFade"},
-        {"SCREEN", "LCDOffSeconds"},    {"FPS", "LightTime"},              {"SETTINGS", "SlideSpeed"},
-        {"SCREEN", "LightUpKey"},       {"FONT", "Small"},                 {"FONT", "Normal"},
+        {"WDG_INFO", "StartupVisible"},
+        {"WDG_UNLOCK", "StartupVisible"},
+        {"SCREEN", "EnableFade"},
+        {"SCREEN", "LCDOffSeconds"},
+        {"FPS", "LightTime"},
+        {"SETTINGS", "SlideSpeed"},
+        {"SCREEN", "LightUpKey"},
+        {"FONT", "Small"},
+        {"FONT", "Normal"},
         {"FONT", "Big"},
     };
     const QString absent("absent");

@@ -71,9 +71,15 @@ bool sameImage(SDL_Surface* a, SDL_Surface* b) {
 bool allTenKeysWritten() {
     config.reload();
     const char* const written[][2] = {
-        {"WDG_INFO", "StartupVisible"}, {"WDG_UNLOCK", "StartupVisible"}, {"SCREEN", "EnableFade"},
-        {"SCREEN", "LCDOffSeconds"},    {"FPS", "LightTime"},              {"SETTINGS", "SlideSpeed"},
-        {"SCREEN", "LightUpKey"},       {"FONT", "Small"},                 {"FONT", "Normal"},
+        {"WDG_INFO", "StartupVisible"},
+        {"WDG_UNLOCK", "StartupVisible"},
+        {"SCREEN", "EnableFade"},
+        {"SCREEN", "LCDOffSeconds"},
+        {"FPS", "LightTime"},
+        {"SETTINGS", "SlideSpeed"},
+        {"SCREEN", "LightUpKey"},
+        {"FONT", "Small"},
+        {"FONT", "Normal"},
         {"FONT", "Big"},
     };
     const QString absent("absent");
@@ -122,8 +128,8 @@ TEST_F(ScreenPageTest, AfterOpeningTheScreenShowsTheComposedPage) {
             if (button.x <= x && x < button.x + button.w && y >= 278 && y < 278 + button.h) {
                 continue;
             }
-            const Uint32 onScreen = *reinterpret_cast<Uint32*>(
-                static_cast<Uint8*>(shown->pixels) + y * shown->pitch + x * bpp);
+            const Uint32 onScreen = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) +
+                                                               y * shown->pitch + x * bpp);
             const Uint32 onPage = *reinterpret_cast<Uint32*>(
                 static_cast<Uint8*>(screen.page->pixels) + y * screen.page->pitch + x * bpp);
             EXPECT_EQ(onScreen, onPage) << x << "," << y;
@@ -144,7 +150,8 @@ TEST_F(ScreenPageTest, AButtonPressClosesThePageWhereverTheFingerIsLifted) {
         app.running = true;
         fake_clock::reset();
         schedule(100, touchDown(button.centreX(), button.centreY()));
-        for (int i = 1; i <= 5; ++i) schedule(100 + 10 * i, motion(120, 200, 0, -3));
+        for (int i = 1; i <= 5; ++i)
+            schedule(100 + 10 * i, motion(120, 200, 0, -3));
         schedule(200, touchUp(release[0], release[1]));
         guardWithQuit();
         SettingsScreen screen(wallpaper);
@@ -217,23 +224,19 @@ TEST_F(ScreenPageTest, ClosingPutsTheLockScreenBackWhateverTheSlideSpeed) {
 }
 
 struct FrameCapCase {
-    const char* limit;  // FPS / LimitFPS as written in the file, null: absent
+    const char* limit;   // FPS / LimitFPS as written in the file, null: absent
     const char* maxFps;  // FPS / ScreenMaxFPS, null: absent
     Uint64 waitedMs;     // the one pass before the quit
 };
 
 TEST_F(ScreenPageTest, EachPassIsCappedAtTheConfiguredFrameRate) {
     const FrameCapCase cases[] = {
-        {nullptr, nullptr, 1000 / 55},
-        {"true", "10", 100},
-        {"true", "1000", 1},
-        {"true", "0", 1000 / 55},
-        {"true", "-4", 1000 / 55},
-        {"false", "10", 0},
+        {nullptr, nullptr, 1000 / 55}, {"true", "10", 100},       {"true", "1000", 1},
+        {"true", "0", 1000 / 55},      {"true", "-4", 1000 / 55}, {"false", "10", 0},
     };
     for (const FrameCapCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.limit ? c.limit : "-") << " "
-                                          << (c.maxFps ? c.maxFps : "-"));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.limit ? c.limit : "-") << " " << (c.maxFps ? c.maxFps : "-"));
         clearConfiguration();
         if (c.limit) config.writeEntry("FPS", "LimitFPS", QString(c.limit));
         if (c.maxFps) config.writeEntry("FPS", "ScreenMaxFPS", QString(c.maxFps));
@@ -315,7 +318,8 @@ protected:
 TEST_F(BareScreenPageTest, WithoutImagesOrFontThePageStillOpensAndClosesUnderTheList) {
     // Without the button image the whole strip under the list closes the page.
     schedule(100, touchDown(120, 150));  // into the list: a tap on nothing
-    for (int i = 1; i <= 6; ++i) schedule(100 + 10 * i, motion(120, 150, 0, -5));
+    for (int i = 1; i <= 6; ++i)
+        schedule(100 + 10 * i, motion(120, 150, 0, -5));
     schedule(200, touchUp(120, 150));
     schedule(400, touchDown(3, 300));
     schedule(440, touchUp(3, 300));

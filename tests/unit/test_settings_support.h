@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "config_keys.h"
+#include "drawing_layer.h"
 #include "fake_clock.h"
 #include "globals.h"
 #include "host_device.h"
-#include "drawing_layer.h"
 #include "settings_list.h"
 
 namespace settings_test {
@@ -62,7 +62,8 @@ inline std::string readFile(const std::string& path) {
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         char chunk[4096];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            text.append(chunk, n);
         std::fclose(f);
     }
     return text;
@@ -97,8 +98,10 @@ inline void layOut(SettingsList& list, SDL_Surface* backdrop, const std::vector<
 // scroll; the finger is not lifted.
 inline void dragBy(SettingsList& list, const std::vector<int>& deltas) {
     list.touchDown();
-    for (int i = 0; i < 3; ++i) list.touchMove(0);
-    for (int d : deltas) list.touchMove(d);
+    for (int i = 0; i < 3; ++i)
+        list.touchMove(0);
+    for (int d : deltas)
+        list.touchMove(d);
 }
 
 // Runs the flow one frame at a time as the page's loop does, and returns the

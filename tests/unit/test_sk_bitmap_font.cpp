@@ -18,11 +18,14 @@ constexpr Rgb kRowZeroColour{128, 128, 128};
 // [first, end) column ranges. The bottom-left pixel has the colour of column
 // 0, which is thereby the transparent colour; image pixel (3, 2) has that
 // colour too, and so is a hole in glyph 0.
-SDL_Surface* FontImage(const std::vector<std::pair<int, int>>& runs, int width = 12, int height = 5) {
+SDL_Surface* FontImage(const std::vector<std::pair<int, int>>& runs, int width = 12,
+                       int height = 5) {
     SDL_Surface* image = NewSurface(width, height);
     Fill(image, kRowZeroColour);
-    for (int c = 0; c < width; ++c) Fill(image, ColumnColour(c % 12), c, 1, 1, height - 1);
-    for (auto run : runs) Fill(image, kCyan, run.first, 0, run.second - run.first, 1);
+    for (int c = 0; c < width; ++c)
+        Fill(image, ColumnColour(c % 12), c, 1, 1, height - 1);
+    for (auto run : runs)
+        Fill(image, kCyan, run.first, 0, run.second - run.first, 1);
     Fill(image, ColumnColour(0), 3, 2, 1, 1);
     return image;
 }
@@ -67,7 +70,8 @@ TEST_F(BitmapFontTest, MarkerRunsGiveTheBounds) {
     ASSERT_NE(nullptr, font);
     ASSERT_EQ(6, font->boundCount);
     const int expected[] = {0, 2, 6, 8, 10, 12};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], font->bounds[i]) << "entry " << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], font->bounds[i]) << "entry " << i;
     FreeBitmapFont(font);
 }
 
@@ -77,18 +81,16 @@ TEST_F(BitmapFontTest, TextWidths) {
         const char* text;
         int width;
     } cases[] = {
-        {"!", 4},          // glyph 0, columns 2-5
-        {"\"", 2},         // glyph 1, columns 8-9
-        {" ", 4},          // a space is as wide as "!"
-        {"#", 4},          // no glyph: as wide as "!"
-        {"~", 4},
-        {"\x01", 4},       // control code
-        {"\xff", 4},       // taken as unsigned: no glyph
-        {"!!", 8},
-        {"\"! #", 14},
-        {"", 0},
+        {"!", 4},                  // glyph 0, columns 2-5
+        {"\"", 2},                 // glyph 1, columns 8-9
+        {" ", 4},                  // a space is as wide as "!"
+        {"#", 4},                  // no glyph: as wide as "!"
+        {"~", 4},    {"\x01", 4},  // control code
+        {"\xff", 4},               // taken as unsigned: no glyph
+        {"!!", 8},   {"\"! #", 14}, {"", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.width, BitmapTextWidth(font, c.text)) << "text \"" << c.text << "\"";
+    for (const auto& c : cases)
+        EXPECT_EQ(c.width, BitmapTextWidth(font, c.text)) << "text \"" << c.text << "\"";
     EXPECT_EQ(0, BitmapTextWidth(font, nullptr));
     FreeBitmapFont(font);
 }
@@ -107,7 +109,8 @@ TEST_F(BitmapFontTest, GlyphIsCopiedFromRunMiddleToRunMiddle) {
         for (int row = 1; row <= 4; ++row) {
             const int x = 19 + i, y = 10 + row - 1;
             const bool hole = (1 + i == 3 && row == 2);
-            EXPECT_EQ(hole ? kBlack : ColumnColour(1 + i), PixelAt(target, x, y)) << "at " << x << "," << y;
+            EXPECT_EQ(hole ? kBlack : ColumnColour(1 + i), PixelAt(target, x, y))
+                << "at " << x << "," << y;
         }
     }
     EXPECT_EQ((std::vector<int>{19, 20, 21, 22, 23, 24}), PaintedColumns());
@@ -122,7 +125,8 @@ TEST_F(BitmapFontTest, DrawingAdvancesByEachGlyphOrBlankWidth) {
     BitmapDrawText(target, font, 2, 0, " !\"");
     EXPECT_EQ((std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12}), PaintedColumns());
     const std::pair<int, int> sourceOfTarget[] = {{5, 1}, {8, 4}, {9, 7}, {12, 10}};
-    for (auto [x, column] : sourceOfTarget) EXPECT_EQ(ColumnColour(column), PixelAt(target, x, 0)) << "x " << x;
+    for (auto [x, column] : sourceOfTarget)
+        EXPECT_EQ(ColumnColour(column), PixelAt(target, x, 0)) << "x " << x;
     FreeBitmapFont(font);
 }
 
@@ -173,7 +177,8 @@ TEST_F(BitmapFontTest, GlyphBeyondTheLastRunIsBlank) {
 TEST_F(BitmapFontTest, AtMost256RunsAreRecorded) {
     // 550 one-pixel runs, every second column.
     std::vector<std::pair<int, int>> runs;
-    for (int c = 0; c < 1100; c += 2) runs.push_back({c, c + 1});
+    for (int c = 0; c < 1100; c += 2)
+        runs.push_back({c, c + 1});
     BitmapFont* font = MakeBitmapFont(FontImage(runs, 1100, 5));
     ASSERT_EQ(512, font->boundCount);
     EXPECT_EQ(510, font->bounds[510]);
@@ -220,8 +225,8 @@ TEST_F(BitmapFontTest, GetPixelReadsEveryPixelSize) {
 
 TEST_F(BitmapFontTest, GetPixelOutsideTheRowStopsTheProgram) {
     SDL_Surface* s = NewSurface(4, 4);
-    EXPECT_DEATH(GetPixel(s, -1, 0), "X>=0");
-    EXPECT_DEATH(GetPixel(s, 4, 0), "X<Surface->w");
+    EXPECT_DEATH(GetPixel(s, -1, 0), "X >= 0");
+    EXPECT_DEATH(GetPixel(s, 4, 0), "X < Surface->w");
     SDL_FreeSurface(s);
 }
 }  // namespace

@@ -29,7 +29,8 @@ protected:
     void Edit(char* buffer, const std::vector<SDL_Event>& events, Uint32 gapMs = kTapGapMs) {
         fake_clock::reset(0);
         host::resetSimulatedDevice();
-        for (size_t i = 0; i < events.size(); ++i) fake_clock::schedule(kFirstTapMs + i * gapMs, events[i]);
+        for (size_t i = 0; i < events.size(); ++i)
+            fake_clock::schedule(kFirstTapMs + i * gapMs, events[i]);
         fake_clock::scheduleAction(kWatchdogMs, [] {
             ADD_FAILURE() << "the edit did not end";
             SK::state.active = false;
@@ -48,9 +49,15 @@ protected:
 };
 
 // Touch points: keyboard at (0, 216), head 0..30, text box 20..220 x 103..143.
-SDL_Event Outside() { return fake_clock::touchDown(120, 60); }
-SDL_Event InTextBox() { return fake_clock::touchDown(120, 120); }
-SDL_Event InKeyGap() { return fake_clock::touchDown(60, 236); }
+SDL_Event Outside() {
+    return fake_clock::touchDown(120, 60);
+}
+SDL_Event InTextBox() {
+    return fake_clock::touchDown(120, 120);
+}
+SDL_Event InKeyGap() {
+    return fake_clock::touchDown(60, 236);
+}
 
 TEST_F(EditTest, TapsTypeDeleteAndEnd) {
     const struct {
@@ -60,17 +67,21 @@ TEST_F(EditTest, TapsTypeDeleteAndEnd) {
         int pulses;
     } cases[] = {
         {"", {TapKey("1"), TapKey("2"), TapKey("Backspace"), TapKey("3"), Outside()}, "13", 4},
-        {"", {TapKey("1"), TapKey("2"), TapKey("Backspace"), TapKey("3"), TapKey("Enter")}, "13", 5},
+        {"",
+         {TapKey("1"), TapKey("2"), TapKey("Backspace"), TapKey("3"), TapKey("Enter")},
+         "13",
+         5},
         {"7", {TapKey("4"), TapKey("0"), TapKey("Enter")}, "740", 3},
         {"25", {TapKey("Backspace"), TapKey("Backspace"), TapKey("Enter")}, "", 3},
         {"", {TapKey("Backspace"), Outside()}, "", 1},
         {"5", {InTextBox(), InKeyGap(), Outside()}, "5", 0},
         // Only left-button presses count; everything else is taken and dropped.
         {"5",
-         {fake_clock::touchDown(30, 236, 3), fake_clock::touchUp(30, 236), fake_clock::motion(30, 236, 1, 1),
-          fake_clock::keyDown(SDLK_RETURN), fake_clock::keyDown(SDLK_1), fake_clock::quit(), TapKey("9"),
-          TapKey("Enter")},
-         "59", 2},
+         {fake_clock::touchDown(30, 236, 3), fake_clock::touchUp(30, 236),
+          fake_clock::motion(30, 236, 1, 1), fake_clock::keyDown(SDLK_RETURN),
+          fake_clock::keyDown(SDLK_1), fake_clock::quit(), TapKey("9"), TapKey("Enter")},
+         "59",
+         2},
     };
     for (const auto& c : cases) {
         char buffer[56];
@@ -104,7 +115,9 @@ TEST_F(EditTest, HiddenHeadKeyIsAnUndefinedAction) {
     // The head needs over 400 ms to slide away; the taps are a second apart.
     char buffer[56] = "3";
     const SDL_Event headKey = fake_clock::touchDown(225, 10);
-    const std::string out = CaptureStdout([&] { Edit(buffer, {headKey, headKey, TapKey("Enter")}, 1000); });
+    const std::string out = CaptureStdout([&] {
+        Edit(buffer, {headKey, headKey, TapKey("Enter")}, 1000);
+    });
     EXPECT_EQ("SK: Undefined action for: HideHead\n", out);
     EXPECT_EQ(3, host::simulatedDevice().vibrations);
     EXPECT_STREQ("3", buffer);
@@ -154,16 +167,18 @@ TEST_F(EditTest, TitleWiderThanTheScreenIsShortenedWithOneWarning) {
     SK::SetTitle(title.c_str());
     char buffer[56] = "1";
     const std::string out = CaptureStdout([&] { Edit(buffer, {TapKey("Enter")}); });
-    EXPECT_EQ("\n SK::RenderCore() >> WARNING: The top title width is bigger than the screen width. "
-              "Removed 10 characters from it.\n",
-              out);
+    EXPECT_EQ(
+        "\n SK::RenderCore() >> WARNING: The top title width is bigger than the screen width. "
+        "Removed 10 characters from it.\n",
+        out);
     EXPECT_EQ(std::string(40, 'W'), SK::state.title);
     EXPECT_STREQ("1", buffer);
 }
 
 TEST_F(EditTest, SecondEditStartsAfresh) {
     char buffer[56] = "1";
-    Edit(buffer, {fake_clock::touchDown(225, 10), TapKey("Enter")}, 1000);  // head hidden, then Enter
+    Edit(buffer, {fake_clock::touchDown(225, 10), TapKey("Enter")},
+         1000);  // head hidden, then Enter
     ASSERT_FALSE(SK::state.active);
     EXPECT_FALSE(SK::state.headHidden);
     EXPECT_FALSE(SK::state.hideHeadRequested);

@@ -3,14 +3,14 @@
 // directory moves there for the test), pixel reads and stdout capture.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ftw.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <functional>
 #include <set>
 #include <string>
@@ -52,7 +52,8 @@ constexpr Rgb kFontBackground{1, 2, 3};  // bottom-left pixel: the fonts' transp
 
 // A 32-bit surface laid out like the converted theme images.
 inline SDL_Surface* NewSurface(int w, int h) {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff,
+                                0xff000000);
 }
 
 inline void Fill(SDL_Surface* s, Rgb c, int x = 0, int y = 0, int w = -1, int h = -1) {
@@ -79,8 +80,10 @@ inline Rgb PixelAt(SDL_Surface* s, int x, int y) {
 inline SDL_Surface* MakeFontImage(int glyphs, int glyphWidth, int height, Rgb ink) {
     SDL_Surface* image = NewSurface(1 + glyphs * (glyphWidth + 1), height);
     Fill(image, kFontBackground);
-    for (int g = 0; g <= glyphs; ++g) Fill(image, kCyan, g * (glyphWidth + 1), 0, 1, 1);
-    for (int g = 0; g < glyphs; ++g) Fill(image, ink, g * (glyphWidth + 1) + 1, 1, glyphWidth, height - 2);
+    for (int g = 0; g <= glyphs; ++g)
+        Fill(image, kCyan, g * (glyphWidth + 1), 0, 1, 1);
+    for (int g = 0; g < glyphs; ++g)
+        Fill(image, ink, g * (glyphWidth + 1) + 1, 1, glyphWidth, height - 2);
     return image;
 }
 
@@ -91,7 +94,7 @@ struct ThemeSizes {
     int tboxW = 200, tboxH = 40;
     int keybW = 240, keybH = 104;
     int keybBkgW = 1, keybBkgH = 110;
-    int glyphWidth = 6;   // both fonts: '!' to '~', each glyph this wide
+    int glyphWidth = 6;  // both fonts: '!' to '~', each glyph this wide
     int fontHeight = 12;
 };
 
@@ -111,8 +114,9 @@ public:
     }
     ~TempDir() {
         if (path_.empty()) return;
-        nftw(path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
+            16, FTW_DEPTH | FTW_PHYS);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -127,7 +131,8 @@ private:
 // `missing`, and works in that directory until destroyed.
 class FixtureTheme {
 public:
-    explicit FixtureTheme(const ThemeSizes& sizes = ThemeSizes(), std::set<std::string> missing = {})
+    explicit FixtureTheme(const ThemeSizes& sizes = ThemeSizes(),
+                          std::set<std::string> missing = {})
         : missing_(std::move(missing)) {
         char cwd[PATH_MAX];
         oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
@@ -142,7 +147,8 @@ public:
         Save("bkg", bkg);
         Save("tbox", Solid(sizes.tboxW, sizes.tboxH, kTboxColour));
         SDL_Surface* head = Solid(sizes.headW, sizes.headH, kHeadColour);
-        Fill(head, kMagenta, kHeadWindowLeft, 2, kHeadWindowRight - kHeadWindowLeft, sizes.headH - 4);
+        Fill(head, kMagenta, kHeadWindowLeft, 2, kHeadWindowRight - kHeadWindowLeft,
+             sizes.headH - 4);
         Save("head", head);
         Save("head-pressed", Solid(sizes.headW, sizes.headH, kHeadPressedColour));
         Save("keyb-char", Solid(sizes.keybW, sizes.keybH, kKeybCharColour));
@@ -213,7 +219,9 @@ inline std::string CaptureStdout(const std::function<void()>& f) {
 
 inline int CountOf(const std::string& haystack, const std::string& needle) {
     int n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1))
+        ++n;
     return n;
 }
 

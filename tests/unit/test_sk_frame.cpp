@@ -20,7 +20,8 @@ struct Positions {
 };
 
 std::ostream& operator<<(std::ostream& out, const Positions& p) {
-    return out << "keyboard y " << p.keyboardY << ", head y " << p.headY << ", text box x " << p.textBoxX;
+    return out << "keyboard y " << p.keyboardY << ", head y " << p.headY << ", text box x "
+               << p.textBoxX;
 }
 
 Positions Now() {
@@ -64,7 +65,8 @@ protected:
     // Frames until the slide-in is over.
     static void SlideInFully() {
         FirstFrame();
-        for (int i = 0; i < 100 && SK::state.showing; ++i) NextFrame();
+        for (int i = 0; i < 100 && SK::state.showing; ++i)
+            NextFrame();
         ASSERT_FALSE(SK::state.showing);
     }
 
@@ -78,11 +80,11 @@ TEST_F(FrameTest, FirstFrameShowsThePartsAtTheirStart) {
     FirstFrame();
     EXPECT_EQ((Positions{320, -24, -200}), Now());
     EXPECT_TRUE(SK::state.showing);
-    EXPECT_EQ(kHeadColour, At(5, 2));         // the head's bottom rows show at the top
+    EXPECT_EQ(kHeadColour, At(5, 2));  // the head's bottom rows show at the top
     EXPECT_EQ(kBkgColour, At(5, 8));
     EXPECT_EQ(kKeybBkgColour, At(100, 316));  // the keyboard's strip peeks from below
     EXPECT_EQ(kBkgColour, At(100, 312));
-    EXPECT_EQ(kBkgColour, At(10, 120));       // the text box is still left of the screen
+    EXPECT_EQ(kBkgColour, At(10, 120));  // the text box is still left of the screen
 }
 
 TEST_F(FrameTest, SlideInStepsAndArrives) {
@@ -126,13 +128,15 @@ TEST_F(FrameTest, SlideOutStepsArrivesAndEndsTheEdit) {
     EXPECT_FALSE(SK::state.active);
     EXPECT_FALSE(SK::state.hiding);
     EXPECT_EQ((Positions{216, 0, 20}), Now());  // at rest for the next edit
-    for (auto [x, y] : {std::pair{5, 2}, {120, 120}, {120, 300}}) EXPECT_EQ(kGreen, At(x, y));
+    for (auto [x, y] : {std::pair{5, 2}, {120, 120}, {120, 300}})
+        EXPECT_EQ(kGreen, At(x, y));
 }
 
 TEST_F(FrameTest, CloseDuringTheSlideInTurnsItBack) {
     BeginEdit();
     FirstFrame();
-    for (int i = 0; i < 3; ++i) NextFrame();
+    for (int i = 0; i < 3; ++i)
+        NextFrame();
     ASSERT_EQ((Positions{293, -15, -128}), Now());
     SK::RequestClose();
     EXPECT_EQ((Positions{293, -15, -128}), Now());
@@ -192,7 +196,8 @@ TEST_F(FrameTest, HeadKeyDuringTheSlideInWaitsForIt) {
     NextFrame();
     NextFrame();
     SK::DoAction(KeyIndex("HideHead"));
-    for (int i = 0; i < 100 && !SK::state.headHidden; ++i) NextFrame();
+    for (int i = 0; i < 100 && !SK::state.headHidden; ++i)
+        NextFrame();
     ASSERT_TRUE(SK::state.headHidden);
     EXPECT_EQ(216, SK::state.keyboard.y);
     EXPECT_EQ(20, SK::state.textBox.x);
@@ -209,7 +214,8 @@ TEST_F(FrameTest, CloseWhileTheHeadSlidesAwayEndsTheEdit) {
     NextFrame();
     ASSERT_TRUE(SK::state.hiding);
     SK::HandleTouch(120, 60);  // outside
-    for (int i = 0; i < 100 && SK::state.active; ++i) NextFrame();
+    for (int i = 0; i < 100 && SK::state.active; ++i)
+        NextFrame();
     EXPECT_FALSE(SK::state.active);
     EXPECT_FALSE(SK::state.headHidden);
     EXPECT_FALSE(SK::state.hideHeadRequested);
@@ -223,7 +229,10 @@ TEST_F(FrameTest, PressedKeyShowsForOneFrame) {
         const char* label;
         int x, y;
         const char* text;
-    } cases[] = {{"1", 30, 236, "1"}, {"Backspace", 150, 302, ""}, {"Backspace", 150, 302, ""}, {"7", 151, 268, "7"}};
+    } cases[] = {{"1", 30, 236, "1"},
+                 {"Backspace", 150, 302, ""},
+                 {"Backspace", 150, 302, ""},
+                 {"7", 151, 268, "7"}};
     for (const auto& c : cases) {
         SK::DoAction(KeyIndex(c.label));
         EXPECT_EQ(c.text, SK::state.text) << c.label;
@@ -274,7 +283,8 @@ TEST_F(FrameTest, FrameDrawsSnapshotHeadTitleTextBoxAndText) {
         {100, 212, kKeybBkgColour, "keyboard strip above the keyboard"},
         {100, 209, kBkgColour, "above the strip"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.colour, At(c.x, c.y)) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.colour, At(c.x, c.y)) << c.what;
 
     // The snapshot stays the background: the screen as it was at the start.
     Fill(screen, kGreen);
@@ -293,12 +303,13 @@ TEST_F(FrameTest, StripsSpanTheirPartInclusively) {
         int x, y;
         Rgb colour;
     } cases[] = {
-        {19, 10, kBkgColour},      {20, 10, kHeadColour},     {219, 1, kHeadColour},
-        {220, 10, kHeadBkgColour}, {221, 10, kBkgColour},     {19, 212, kBkgColour},
-        {20, 212, kKeybBkgColour}, {220, 212, kKeybBkgColour}, {221, 212, kBkgColour},
+        {19, 10, kBkgColour},       {20, 10, kHeadColour},      {219, 1, kHeadColour},
+        {220, 10, kHeadBkgColour},  {221, 10, kBkgColour},      {19, 212, kBkgColour},
+        {20, 212, kKeybBkgColour},  {220, 212, kKeybBkgColour}, {221, 212, kBkgColour},
         {219, 300, kKeybNumColour}, {220, 300, kKeybBkgColour}, {221, 300, kBkgColour},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.colour, At(c.x, c.y)) << "at " << c.x << "," << c.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.colour, At(c.x, c.y)) << "at " << c.x << "," << c.y;
 }
 
 TEST_F(FrameTest, NoFrameOutsideAnEdit) {

@@ -77,10 +77,10 @@ TEST_F(KeyTableTest, PartsRestAndKeysSitOnTheScreen) {
 
 TEST_F(KeyTableTest, NarrowImagesAreCentredWithTruncation) {
     ThemeSizes sizes;
-    sizes.headW = 201;   // (240 - 201) / 2 = 19
-    sizes.tboxW = 151;   // 44
-    sizes.keybW = 231;   // 4
-    sizes.keybH = 100;   // rests at 220
+    sizes.headW = 201;  // (240 - 201) / 2 = 19
+    sizes.tboxW = 151;  // 44
+    sizes.keybW = 231;  // 4
+    sizes.keybH = 100;  // rests at 220
     FixtureTheme theme(sizes);
     ASSERT_TRUE(SK::Init());
     EXPECT_EQ(19, SK::state.head.restX);
@@ -103,7 +103,8 @@ TEST_F(KeyTableTest, SecondInitRebuildsTheSameTable) {
 TEST_F(KeyTableTest, FullTableTakesNoMoreKeys) {
     FixtureTheme theme;
     ASSERT_TRUE(SK::Init());
-    for (int i = 0; i < 120; ++i) SK::AddKey('K', "x", 0, 0, 1, 1, 'x', "x");
+    for (int i = 0; i < 120; ++i)
+        SK::AddKey('K', "x", 0, 0, 1, 1, 'x', "x");
     EXPECT_EQ(kKeyTableSize - 1, SK::keyTable.keyCount);
     SK::BuildLayouts();
     ExpectKeyTable(0, 0, 0, 216);
@@ -142,36 +143,36 @@ TEST_F(KeyTableTest, TouchesFindKeysByTheirEdges) {
         int x, y;
         Outcome outcome;
     } cases[] = {
-        {'N', "T", 30, 236, Outcome::Typed1},    // middle of "1"
-        {'N', "T", 5, 222, Outcome::Typed1},     // top-left corner
-        {'N', "T", 55, 251, Outcome::Typed1},    // bottom-right corner
-        {'N', "T", 56, 236, Outcome::Nothing},   // gap between "1" and "2"
+        {'N', "T", 30, 236, Outcome::Typed1},   // middle of "1"
+        {'N', "T", 5, 222, Outcome::Typed1},    // top-left corner
+        {'N', "T", 55, 251, Outcome::Typed1},   // bottom-right corner
+        {'N', "T", 56, 236, Outcome::Nothing},  // gap between "1" and "2"
         {'N', "T", 60, 236, Outcome::Nothing},
-        {'N', "T", 66, 236, Outcome::Typed2},    // left edge of "2"
-        {'N', "T", 30, 252, Outcome::Nothing},   // gap between the rows
-        {'N', "T", 2, 300, Outcome::Nothing},    // keyboard's left margin
+        {'N', "T", 66, 236, Outcome::Typed2},   // left edge of "2"
+        {'N', "T", 30, 252, Outcome::Nothing},  // gap between the rows
+        {'N', "T", 2, 300, Outcome::Nothing},   // keyboard's left margin
         {'N', "T", 4, 222, Outcome::Nothing},
-        {'N', "T", 30, 216, Outcome::Nothing},   // keyboard's top edge, above the keys
-        {'C', "T", 30, 236, Outcome::Nothing},   // the character layout has no keys
-        {'X', "T", 30, 236, Outcome::Nothing},   // nor has an unknown one
-        {'N', "T", 225, 10, Outcome::HeadHides}, // head key
-        {'N', "T", 217, 21, Outcome::HeadHides}, // its bottom-left corner
-        {'N', "T", 216, 10, Outcome::Nothing},   // head, beside its key
-        {'N', "T", 120, 30, Outcome::Nothing},   // head's bottom edge
-        {'N', "T", 120, 120, Outcome::Nothing},  // text box
-        {'N', "T", 20, 103, Outcome::Nothing},   // its top-left corner
-        {'N', "T", 220, 143, Outcome::Nothing},  // its bottom-right corner
-        {'N', "T", 120, 60, Outcome::Closes},    // above the text box, below the head
-        {'N', "T", 19, 120, Outcome::Closes},    // left of the text box
-        {'N', "T", 120, 144, Outcome::Closes},   // below it
-        {'N', "", 225, 10, Outcome::Closes},     // no title: no head
+        {'N', "T", 30, 216, Outcome::Nothing},    // keyboard's top edge, above the keys
+        {'C', "T", 30, 236, Outcome::Nothing},    // the character layout has no keys
+        {'X', "T", 30, 236, Outcome::Nothing},    // nor has an unknown one
+        {'N', "T", 225, 10, Outcome::HeadHides},  // head key
+        {'N', "T", 217, 21, Outcome::HeadHides},  // its bottom-left corner
+        {'N', "T", 216, 10, Outcome::Nothing},    // head, beside its key
+        {'N', "T", 120, 30, Outcome::Nothing},    // head's bottom edge
+        {'N', "T", 120, 120, Outcome::Nothing},   // text box
+        {'N', "T", 20, 103, Outcome::Nothing},    // its top-left corner
+        {'N', "T", 220, 143, Outcome::Nothing},   // its bottom-right corner
+        {'N', "T", 120, 60, Outcome::Closes},     // above the text box, below the head
+        {'N', "T", 19, 120, Outcome::Closes},     // left of the text box
+        {'N', "T", 120, 144, Outcome::Closes},    // below it
+        {'N', "", 225, 10, Outcome::Closes},      // no title: no head
         {'N', "", 120, 10, Outcome::Closes},
     };
     for (const auto& c : cases) {
         SK::layoutLetter = c.layout;
         SK::SetTitle(c.title);
-        EXPECT_EQ(c.outcome, Touch(c.x, c.y))
-            << "touch at " << c.x << "," << c.y << " layout " << c.layout << " title \"" << c.title << "\"";
+        EXPECT_EQ(c.outcome, Touch(c.x, c.y)) << "touch at " << c.x << "," << c.y << " layout "
+                                              << c.layout << " title \"" << c.title << "\"";
     }
 }
 
@@ -186,17 +187,17 @@ TEST_F(KeyTableTest, TouchesFollowThePartsAsTheySlide) {
         int x, y;
         Outcome outcome;
     } cases[] = {
-        {300, 20, 30, 236, Outcome::Closes},   // key "1"'s place, keyboard not there yet
-        {300, 20, 60, 310, Outcome::Nothing},  // keyboard, between "9" and "0"
-        {200, 20, 30, 210, Outcome::Nothing},  // keyboard above its rest place
+        {300, 20, 30, 236, Outcome::Closes},     // key "1"'s place, keyboard not there yet
+        {300, 20, 60, 310, Outcome::Nothing},    // keyboard, between "9" and "0"
+        {200, 20, 30, 210, Outcome::Nothing},    // keyboard above its rest place
         {216, -150, 40, 120, Outcome::Nothing},  // text box 50 pixels in from the left
         {216, -150, 60, 120, Outcome::Closes},
     };
     for (const auto& c : cases) {
         SK::state.keyboard.y = c.keyboardY;
         SK::state.textBox.x = c.textBoxX;
-        EXPECT_EQ(c.outcome, Touch(c.x, c.y))
-            << "touch at " << c.x << "," << c.y << " keyboard y " << c.keyboardY << " text box x " << c.textBoxX;
+        EXPECT_EQ(c.outcome, Touch(c.x, c.y)) << "touch at " << c.x << "," << c.y << " keyboard y "
+                                              << c.keyboardY << " text box x " << c.textBoxX;
     }
 }
 }  // namespace

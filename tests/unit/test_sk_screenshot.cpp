@@ -26,7 +26,8 @@ bool UpdatingReferences() {
 void PaintBackground(SDL_Surface* screen) {
     for (int y = 0; y < screen->h; y += 8) {
         const Uint8 shade = static_cast<Uint8>(y * 255 / screen->h);
-        Fill(screen, Rgb{shade, Uint8(120 + (y / 8) % 2 * 60), Uint8(255 - shade)}, 0, y, screen->w, 8);
+        Fill(screen, Rgb{shade, Uint8(120 + (y / 8) % 2 * 60), Uint8(255 - shade)}, 0, y, screen->w,
+             8);
     }
     Fill(screen, Rgb{250, 250, 250}, 40, 40, 160, 24);
 }
@@ -60,7 +61,8 @@ TEST_F(ScreenshotTest, KeyboardFullyShownMatchesTheReference) {
         return;
     }
     SDL_Surface* expected = SDL_LoadBMP(reference.c_str());
-    ASSERT_NE(nullptr, expected) << "no " << reference << "; create it with VORLA_UPDATE_REFERENCES=1";
+    ASSERT_NE(nullptr, expected) << "no " << reference
+                                 << "; create it with VORLA_UPDATE_REFERENCES=1";
     ASSERT_EQ(screen->w, expected->w);
     ASSERT_EQ(screen->h, expected->h);
     int differing = 0;
@@ -68,7 +70,8 @@ TEST_F(ScreenshotTest, KeyboardFullyShownMatchesTheReference) {
     for (int y = 0; y < screen->h; ++y) {
         for (int x = 0; x < screen->w; ++x) {
             const Rgb a = PixelAt(screen, x, y), e = PixelAt(expected, x, y);
-            if (abs(a.r - e.r) > kTolerance || abs(a.g - e.g) > kTolerance || abs(a.b - e.b) > kTolerance) {
+            if (abs(a.r - e.r) > kTolerance || abs(a.g - e.g) > kTolerance ||
+                abs(a.b - e.b) > kTolerance) {
                 if (differing++ == 0) {
                     std::ostringstream where;
                     where << "at " << x << "," << y << ": " << a << " instead of " << e;
@@ -80,9 +83,11 @@ TEST_F(ScreenshotTest, KeyboardFullyShownMatchesTheReference) {
     SDL_FreeSurface(expected);
     if (differing > 0) {
         const char* work = getenv("VORLA_TEST_WORKDIR");
-        const std::string actual = std::string(work && *work ? work : "/tmp") + "/sk_keyboard_shown.actual.bmp";
+        const std::string actual =
+            std::string(work && *work ? work : "/tmp") + "/sk_keyboard_shown.actual.bmp";
         SDL_SaveBMP(screen, actual.c_str());
-        ADD_FAILURE() << differing << " pixels differ, first " << first << "; this frame is in " << actual;
+        ADD_FAILURE() << differing << " pixels differ, first " << first << "; this frame is in "
+                      << actual;
     }
 }
 }  // namespace

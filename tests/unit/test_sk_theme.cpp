@@ -5,10 +5,15 @@
 namespace {
 using namespace sk_test;
 
-const char* const kLoadOrder[] = {"font1", "font2", "bkg", "tbox", "head", "head-pressed", "keyb-char",
-                                  "keyb-char-pressed", "keyb-num", "keyb-num-pressed", "head-bkg", "keyb-bkg"};
+const char* const kLoadOrder[] = {"font1",     "font2",
+                                  "bkg",       "tbox",
+                                  "head",      "head-pressed",
+                                  "keyb-char", "keyb-char-pressed",
+                                  "keyb-num",  "keyb-num-pressed",
+                                  "head-bkg",  "keyb-bkg"};
 
-const std::string kInitError = "\n SK::InitGraphics() >> ERROR: Could not load all the theme images.\n";
+const std::string kInitError =
+    "\n SK::InitGraphics() >> ERROR: Could not load all the theme images.\n";
 
 std::string LoadWarning(const std::string& name) {
     return "\n SK::LoadImage() >> WARNING: Could not load the image: data/sk/" + name + ".png\n";
@@ -17,10 +22,12 @@ std::string LoadWarning(const std::string& name) {
 // The twelve slots, in load order, as loaded or not.
 std::vector<bool> Loaded() {
     const ThemeImages& i = SK::state.images;
-    return {i.font1 != nullptr,        i.font2 != nullptr,          i.bkg != nullptr,
-            i.tbox != nullptr,         i.head != nullptr,           i.headPressed != nullptr,
-            i.keybChar != nullptr,     i.keybCharPressed != nullptr, i.keybNum != nullptr,
-            i.keybNumPressed != nullptr, i.headBkg != nullptr,      i.keybBkg != nullptr};
+    return {i.font1 != nullptr,    i.font2 != nullptr,
+            i.bkg != nullptr,      i.tbox != nullptr,
+            i.head != nullptr,     i.headPressed != nullptr,
+            i.keybChar != nullptr, i.keybCharPressed != nullptr,
+            i.keybNum != nullptr,  i.keybNumPressed != nullptr,
+            i.headBkg != nullptr,  i.keybBkg != nullptr};
 }
 
 using ThemeImagesTest = SkTest;
@@ -52,12 +59,14 @@ TEST_F(ThemeImagesTest, OneMissingImageIsNamedOnceThenTheErrorFollows) {
 }
 
 TEST_F(ThemeImagesTest, EveryImageIsTriedInOrderWhenNoneLoads) {
-    FixtureTheme theme(ThemeSizes(), std::set<std::string>(std::begin(kLoadOrder), std::end(kLoadOrder)));
+    FixtureTheme theme(ThemeSizes(),
+                       std::set<std::string>(std::begin(kLoadOrder), std::end(kLoadOrder)));
     bool ok = true;
     const std::string out = CaptureStdout([&] { ok = SK::InitGraphics(); });
     EXPECT_FALSE(ok);
     std::string expected;
-    for (const char* name : kLoadOrder) expected += LoadWarning(name);
+    for (const char* name : kLoadOrder)
+        expected += LoadWarning(name);
     EXPECT_EQ(expected + kInitError, out);
     EXPECT_EQ(std::vector<bool>(12, false), Loaded());
     SK::ReleaseGraphics();
@@ -97,8 +106,8 @@ struct PaddedSurface {
     std::vector<Uint8> pixels;
     SDL_Surface* surface;
     PaddedSurface(int w, int h, int bytesPerPixel, int pitch) : pixels(pitch * h, 0xEE) {
-        surface = SDL_CreateRGBSurfaceFrom(pixels.data(), w, h, 8 * bytesPerPixel, pitch, 0xff0000, 0xff00,
-                                           0xff, 0);
+        surface = SDL_CreateRGBSurfaceFrom(pixels.data(), w, h, 8 * bytesPerPixel, pitch, 0xff0000,
+                                           0xff00, 0xff, 0);
     }
     ~PaddedSurface() { SDL_FreeSurface(surface); }
 };
@@ -112,7 +121,8 @@ TEST_F(ThemeImagesTest, CopySurfaceCopiesRowByRow) {
         ASSERT_NE(nullptr, source.surface);
         for (int y = 0; y < c.h; ++y) {
             for (int x = 0; x < c.w; ++x) {
-                Fill(source.surface, Rgb{Uint8(40 * x), Uint8(50 * y), Uint8(7 * x + y)}, x, y, 1, 1);
+                Fill(source.surface, Rgb{Uint8(40 * x), Uint8(50 * y), Uint8(7 * x + y)}, x, y, 1,
+                     1);
             }
         }
         SDL_Surface* copy = SK::CopySurface(source.surface);
@@ -134,8 +144,10 @@ TEST_F(ThemeImagesTest, InitFailsWithoutAScreenAndEditReturnsAtOnce) {
     FixtureTheme theme;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     bool ok = true;
-    EXPECT_EQ("SK::DetectScreenSurface >> ERROR: Could not detect the screen surface.\n\t\tTry setting it manually.\n",
-              CaptureStdout([&] { ok = SK::Init(); }));
+    EXPECT_EQ(
+        "SK::DetectScreenSurface >> ERROR: Could not detect the screen surface.\n\t\tTry setting "
+        "it manually.\n",
+        CaptureStdout([&] { ok = SK::Init(); }));
     EXPECT_FALSE(ok);
     EXPECT_FALSE(SK::state.initialised);
     char buffer[56] = "42";

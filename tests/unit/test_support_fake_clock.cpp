@@ -53,15 +53,12 @@ TEST_F(FakeClockTest, UsleepKeepsTheRemainderBelowOneMillisecond) {
         Uint32 expectedMs;
     };
     const Case cases[] = {
-        {{999}, 0},
-        {{999, 1}, 1},
-        {{300, 300, 300, 300}, 1},
-        {{1500, 1500}, 3},
-        {{2000000}, 2000},
+        {{999}, 0}, {{999, 1}, 1}, {{300, 300, 300, 300}, 1}, {{1500, 1500}, 3}, {{2000000}, 2000},
     };
     for (const Case& c : cases) {
         fake_clock::reset(0);
-        for (useconds_t us : c.sleeps) usleep(us);
+        for (useconds_t us : c.sleeps)
+            usleep(us);
         EXPECT_EQ(c.expectedMs, SDL_GetTicks());
         EXPECT_EQ(c.expectedMs, fake_clock::waitedMs());
     }
@@ -150,8 +147,9 @@ TEST_F(FakeClockTest, ActionsRunAtTheirTimeInSchedulingOrder) {
     SDL_Delay(99);
     EXPECT_EQ((std::vector<std::pair<char, Uint32>>{{'a', 1040}}), runs);
     SDL_Delay(500);
-    EXPECT_EQ((std::vector<std::pair<char, Uint32>>{{'a', 1040}, {'b', 1100}, {'c', 1100}, {'d', 1101}}),
-              runs);
+    EXPECT_EQ(
+        (std::vector<std::pair<char, Uint32>>{{'a', 1040}, {'b', 1100}, {'c', 1100}, {'d', 1101}}),
+        runs);
     EXPECT_EQ(1599u, SDL_GetTicks());
 }
 

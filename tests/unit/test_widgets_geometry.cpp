@@ -86,8 +86,8 @@ TEST_F(WidgetGeometry, ClockMovesWithinItsLimitsAndAgainstThePanels) {
          hiddenPanel, 280},
         {"stops above a shown slider", hiddenPanel, shownSlider, 20, 100, 0, 100, 20, 190,
          hiddenPanel, shownSlider},
-        {"stops at the hidden slider's strip", hiddenPanel, hiddenSlider, 20, 200, 0, 50, 20,
-         225, hiddenPanel, hiddenSlider},
+        {"stops at the hidden slider's strip", hiddenPanel, hiddenSlider, 20, 200, 0, 50, 20, 225,
+         hiddenPanel, hiddenSlider},
         {"held while the slider overlaps it, sideways too", hiddenPanel, shownSlider, 20, 200, 5,
          -5, 20, 200, hiddenPanel, shownSlider},
         {"free to leave the slider's overlap", hiddenPanel, shownSlider, 20, 200, 0, -20, 20, 180,
@@ -334,7 +334,7 @@ TEST_F(ArrowTest, ReturnGlideStepsBackToRestThenStops) {
     const Case cases[] = {
         {8, bySteps8},
         {30, {70, 40, 20, 20}},
-        {0, bySteps8},   // no speed would never bring it back: the default
+        {0, bySteps8},  // no speed would never bring it back: the default
         {-5, bySteps8},
     };
     for (const Case& c : cases) {

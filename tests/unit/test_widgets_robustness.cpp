@@ -35,7 +35,8 @@ protected:
         infoPanel.DrawButton(ScreenSurface.screen, false);
         unlockSlider.ArrowMoveTo(60);
         unlockSlider.arrowReturning = true;
-        for (int i = 0; i < 100 && unlockSlider.arrowReturning; ++i) unlockSlider.ReturnStep();
+        for (int i = 0; i < 100 && unlockSlider.arrowReturning; ++i)
+            unlockSlider.ReturnStep();
         clockWidget.Compose(ScreenSurface.screen, true);
         unlockSlider.Draw(ScreenSurface.screen, true);
         infoPanel.Draw(ScreenSurface.screen, true);
@@ -158,12 +159,13 @@ TEST_F(RobustnessTest, ExtremeConfigurationKeepsPositionsBounded) {
     const int limit = kCoordinateLimit + kScreenHeight + kClockH + kInfoH + kSliderH;
     for (int value : {INT_MAX, INT_MIN}) {
         SCOPED_TRACE(value);
-        for (const IntKey& key : geometryKeys) Write(key, value);
+        for (const IntKey& key : geometryKeys)
+            Write(key, value);
         Write(keys::FontBig, value);
         CreateWidgets(INT_MAX, INT_MIN);
         UseEverything();
-        for (int position : {clockWidget.x, clockWidget.y, infoPanel.y, unlockSlider.y,
-                             unlockSlider.arrowX}) {
+        for (int position :
+             {clockWidget.x, clockWidget.y, infoPanel.y, unlockSlider.y, unlockSlider.arrowX}) {
             EXPECT_LE(std::abs(position), limit);
         }
         ResetWidget(unlockSlider);

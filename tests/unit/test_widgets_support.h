@@ -7,25 +7,25 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <gtest/gtest.h>
 #include <ftw.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app.h"
 #include "clock_widget.h"
 #include "config_keys.h"
+#include "drawing_layer.h"
 #include "fake_clock.h"
 #include "globals.h"
 #include "host_device.h"
 #include "info_panel.h"
-#include "drawing_layer.h"
 #include "unlock_slider.h"
 
 namespace widgets_test {
@@ -114,8 +114,9 @@ protected:
         SDL_Quit();
         unsetenv("VORLA_USB_STATUS");
         EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        nftw(dir.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
-             16, FTW_DEPTH | FTW_PHYS);
+        nftw(
+            dir.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
         UseDefaultConfiguration();
         fake_clock::reset();
     }

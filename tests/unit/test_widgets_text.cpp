@@ -11,7 +11,9 @@ namespace {
 using namespace widgets_test;
 
 time_t fakeNow = 0;
-time_t FakeNow() { return fakeNow; }
+time_t FakeNow() {
+    return fakeNow;
+}
 
 time_t At(int year, int month, int day, int hour, int minute, int second = 0) {
     std::tm t{};

@@ -18,7 +18,8 @@ constexpr Uint32 kRmask = 0x000000ff, kGmask = 0x0000ff00, kBmask = 0x00ff0000, 
 
 // A copy of surface in RGBA byte order, or null.
 SDL_Surface* ToRgba(SDL_Surface* surface) {
-    SDL_Surface* model = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, kRmask, kGmask, kBmask, kAmask);
+    SDL_Surface* model =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, kRmask, kGmask, kBmask, kAmask);
     if (!model) return nullptr;
     SDL_Surface* copy = SDL_ConvertSurface(surface, model->format, SDL_SWSURFACE);
     SDL_FreeSurface(model);
@@ -47,7 +48,8 @@ LoadStatus LoadPixels(const std::string& path, Pixels* pixels, std::string* erro
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(&pixels->rgba[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+                    static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return LoadStatus::Ok;

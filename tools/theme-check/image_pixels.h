@@ -11,7 +11,9 @@ struct Pixels {
     int height = 0;
     std::vector<uint8_t> rgba;
 
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
 };
 
 enum class LoadStatus { Ok, Missing, Unreadable };

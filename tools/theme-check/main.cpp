@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty()) {
-        std::printf("usage: vorla-theme-check [--font FONT.ttf] DIR\n"
-                    "  DIR holds the theme: wdg_clock/, wdg_info/, wdg_unlock/, settings/, sk/, wallpaper.png\n");
+        std::printf(
+            "usage: vorla-theme-check [--font FONT.ttf] DIR\n"
+            "  DIR holds the theme: wdg_clock/, wdg_info/, wdg_unlock/, settings/, sk/, "
+            "wallpaper.png\n");
         return 2;
     }
     if (TTF_Init() != 0) {
@@ -34,11 +36,13 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> problems = CheckTheme(dir, font);
     TTF_Quit();
-    for (const std::string& line : problems) std::printf("%s\n", line.c_str());
+    for (const std::string& line : problems)
+        std::printf("%s\n", line.c_str());
     if (problems.empty()) {
         std::printf("%s: the theme is complete\n", dir.c_str());
         return 0;
     }
-    std::printf("%s: %zu problem%s\n", dir.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
+    std::printf("%s: %zu problem%s\n", dir.c_str(), problems.size(),
+                problems.size() == 1 ? "" : "s");
     return 1;
 }

@@ -13,10 +13,13 @@ constexpr int kLeadColumns = 2;
 constexpr int kRunWidth = 4;
 constexpr int kSpill = kRunWidth / 2;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 }  // namespace
 
-Image8 BuildBitmapFont(const TrueTypeFont& font, const Rgba& ink, const std::function<Rgba(int row)>& background) {
+Image8 BuildBitmapFont(const TrueTypeFont& font, const Rgba& ink,
+                       const std::function<Rgba(int row)>& background) {
     std::vector<GlyphImage> glyphs;
     int width = kLeadColumns + kRunWidth + kLeadColumns;
     for (char ch = theme::kFirstGlyph; ch <= theme::kLastGlyph; ++ch) {
@@ -54,10 +57,12 @@ Image8 BuildBitmapFont(const TrueTypeFont& font, const Rgba& ink, const std::fun
         for (int col = 0; col < width; ++col) {
             float c = coverage[row * width + col];
             if (row == 0 && marker[col]) {
-                image.rgba.insert(image.rgba.end(), {theme::kMarkerR, theme::kMarkerG, theme::kMarkerB, 255});
+                image.rgba.insert(image.rgba.end(),
+                                  {theme::kMarkerR, theme::kMarkerG, theme::kMarkerB, 255});
             } else if (row > 0 && c > 0.02f) {
                 Rgba shown = Mix(under, ink, c);
-                image.rgba.insert(image.rgba.end(), {ToByte(shown.r), ToByte(shown.g), ToByte(shown.b), 255});
+                image.rgba.insert(image.rgba.end(),
+                                  {ToByte(shown.r), ToByte(shown.g), ToByte(shown.b), 255});
             } else {
                 image.rgba.insert(image.rgba.end(), {theme::kKeyR, theme::kKeyG, theme::kKeyB, 0});
             }

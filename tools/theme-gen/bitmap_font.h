@@ -15,4 +15,5 @@
 // key has no partial transparency, so the antialiased ink is composed over
 // `background(row)`, the colour that the font's row will be drawn on; pixels
 // without ink are transparent magenta.
-Image8 BuildBitmapFont(const TrueTypeFont& font, const Rgba& ink, const std::function<Rgba(int row)>& background);
+Image8 BuildBitmapFont(const TrueTypeFont& font, const Rgba& ink,
+                       const std::function<Rgba(int row)>& background);

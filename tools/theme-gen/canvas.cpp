@@ -5,7 +5,9 @@
 #include <utility>
 
 namespace {
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float Clamp01(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
+}
 }  // namespace
 
 Rgba Rgb255(int r, int g, int b, float alpha) {
@@ -21,7 +23,9 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t) {
 Rgba Over(const Rgba& src, const Rgba& dst) {
     float outA = src.a + dst.a * (1.0f - src.a);
     if (outA <= 0.0f) return Rgba{};
-    auto channel = [&](float s, float d) { return (s * src.a + d * dst.a * (1.0f - src.a)) / outA; };
+    auto channel = [&](float s, float d) {
+        return (s * src.a + d * dst.a * (1.0f - src.a)) / outA;
+    };
     return Rgba{channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b), outA};
 }
 
@@ -44,7 +48,8 @@ void Canvas::Blend(int x, int y, const Rgba& c, float coverage) {
 
 void Canvas::Draw(const Canvas& src, int x, int y) {
     for (int sy = 0; sy < src.Height(); ++sy)
-        for (int sx = 0; sx < src.Width(); ++sx) Blend(x + sx, y + sy, src.At(sx, sy), 1.0f);
+        for (int sx = 0; sx < src.Width(); ++sx)
+            Blend(x + sx, y + sy, src.At(sx, sy), 1.0f);
 }
 
 Shape RoundRect(float x0, float y0, float x1, float y1, float radius) {
@@ -74,11 +79,15 @@ Shape Segment(float ax, float ay, float bx, float by, float width) {
 }
 
 Shape Union(Shape a, Shape b) {
-    return [a = std::move(a), b = std::move(b)](float x, float y) { return std::min(a(x, y), b(x, y)); };
+    return [a = std::move(a), b = std::move(b)](float x, float y) {
+        return std::min(a(x, y), b(x, y));
+    };
 }
 
 Shape Subtract(Shape a, Shape b) {
-    return [a = std::move(a), b = std::move(b)](float x, float y) { return std::max(a(x, y), -b(x, y)); };
+    return [a = std::move(a), b = std::move(b)](float x, float y) {
+        return std::max(a(x, y), -b(x, y));
+    };
 }
 
 Shape Outline(Shape s, float width) {

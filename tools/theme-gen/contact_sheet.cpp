@@ -33,7 +33,8 @@ Canvas Find(const std::vector<ThemeFile>& files, const std::string& path) {
 
 // Repeats a strip image across the columns x0..x1 with its top at y.
 void DrawStrip(Canvas& target, const Canvas& strip, int x0, int x1, int y) {
-    for (int x = x0; x <= x1; x += strip.Width()) target.Draw(strip, x, y);
+    for (int x = x0; x <= x1; x += strip.Width())
+        target.Draw(strip, x, y);
 }
 
 // Draws text with a marker-row bitmap font the way the keyboard does.
@@ -44,15 +45,22 @@ void DrawBitmapText(Canvas& target, const Canvas& font, int x, int y, const std:
             const Rgba& p = font.At(c, 0);
             return p.a > 0.5f && p.r < 0.01f && p.g > 0.99f && p.b > 0.99f;
         };
-        if (!isMarker(col)) { ++col; continue; }
+        if (!isMarker(col)) {
+            ++col;
+            continue;
+        }
         bounds.push_back(col);
-        while (col < font.Width() && isMarker(col)) ++col;
+        while (col < font.Width() && isMarker(col))
+            ++col;
         bounds.push_back(col);
     }
     if (bounds.size() < 4) return;
     for (unsigned char ch : text) {
         int g = ch - theme::kFirstGlyph;
-        if (ch <= ' ' || 2 * g + 3 >= static_cast<int>(bounds.size())) { x += bounds[2] - bounds[1]; continue; }
+        if (ch <= ' ' || 2 * g + 3 >= static_cast<int>(bounds.size())) {
+            x += bounds[2] - bounds[1];
+            continue;
+        }
         int o = 2 * g + 1;
         int srcLeft = (bounds[o - 1] + bounds[o]) / 2;
         int srcRight = (bounds[o + 1] + bounds[o + 2]) / 2;
@@ -81,15 +89,16 @@ Canvas LockScreenPreview(const std::vector<ThemeFile>& files, FontSet& fonts) {
     screen.Draw(info, 0, 0);
     screen.Draw(button, (info.Width() - button.Width()) / 2, 2);
     const TrueTypeFont& small = fonts.Regular(16);
-    DrawText(screen, small, "Phone Locked", (info.Width() - TextWidth(small, "Phone Locked")) / 2, 42, kWhite);
+    DrawText(screen, small, "Phone Locked", (info.Width() - TextWidth(small, "Phone Locked")) / 2,
+             42, kWhite);
     Canvas clock = Find(files, "wdg_clock/bg.png");
     const int clockY = 120;
     screen.Draw(clock, 0, clockY);
     const TrueTypeFont& big = fonts.Regular(47);
     DrawText(screen, big, "09:41", (clock.Width() - TextWidth(big, "09:41")) / 2, clockY, kWhite);
     const std::string date = "28 September 2026";
-    DrawText(screen, small, date, (clock.Width() - TextWidth(small, date)) / 2, clockY + theme::kClockDateOffset,
-             kWhite);
+    DrawText(screen, small, date, (clock.Width() - TextWidth(small, date)) / 2,
+             clockY + theme::kClockDateOffset, kWhite);
     Canvas slider = Find(files, "wdg_unlock/bg.png");
     int sliderY = theme::kScreenHeight - slider.Height();
     screen.Draw(slider, 0, sliderY);
@@ -104,10 +113,12 @@ Canvas SettingsPreview(const std::vector<ThemeFile>& files, FontSet& fonts) {
     screen.Draw(divider, 0, theme::kSettingsTopDividerY);
     screen.Draw(divider, 0, theme::kSettingsBottomDividerY);
     const TrueTypeFont& font = fonts.Regular(16);
-    DrawText(screen, font, "SETTINGS", (theme::kScreenWidth - TextWidth(font, "SETTINGS")) / 2, 8, kWhite);
-    const char* rows[][2] = {{"Show top panel at startup", "NO"}, {"Show bottom panel at st...", "NO"},
-                             {"Enable brightness fade", "YES"},    {"Normal LCD Sleep time (...", "30"},
-                             {"Vorla LCD Sleep time (sec)", "5"},  {"Screen slide speed", "25"}};
+    DrawText(screen, font, "SETTINGS", (theme::kScreenWidth - TextWidth(font, "SETTINGS")) / 2, 8,
+             kWhite);
+    const char* rows[][2] = {
+        {"Show top panel at startup", "NO"}, {"Show bottom panel at st...", "NO"},
+        {"Enable brightness fade", "YES"},   {"Normal LCD Sleep time (...", "30"},
+        {"Vorla LCD Sleep time (sec)", "5"}, {"Screen slide speed", "25"}};
     Canvas rowDivider = Find(files, "settings/delim0.png");
     const int innerX = theme::kSettingsListX + theme::kSettingsListInset;
     int top = divider.Height() + 25 + theme::kSettingsListInset;
@@ -118,7 +129,8 @@ Canvas SettingsPreview(const std::vector<ThemeFile>& files, FontSet& fonts) {
         DrawText(screen, font, row[0], innerX, top, kWhite);
         DrawText(screen, font, row[1], innerX, top + font.Height(), kWhite);
         top += rowHeight + theme::kListRowGap;
-        for (int x = innerX; x < theme::kSettingsListX + theme::kSettingsListWidth - theme::kSettingsListInset; ++x)
+        for (int x = innerX;
+             x < theme::kSettingsListX + theme::kSettingsListWidth - theme::kSettingsListInset; ++x)
             for (int y = 0; y < rowDivider.Height(); ++y)
                 screen.Blend(x, top - theme::kListDividerRise + y, rowDivider.At(x, y), 1.0f);
     }
@@ -147,14 +159,16 @@ Canvas KeyboardPreview(const std::vector<ThemeFile>& files, FontSet& fonts, bool
     DrawBitmapText(screen, text, tboxX + tbox.Width() / 2 - BitmapTextWidth(text, "305") / 2,
                    tboxY + (tbox.Height() - (text.Height() - 1)) / 2 + 1, "305");
     Canvas plate = Find(files, "sk/keyb-bkg.png");
-    DrawStrip(screen, plate, 0, theme::kScreenWidth, keyboardY - (plate.Height() - keyboard.Height()));
+    DrawStrip(screen, plate, 0, theme::kScreenWidth,
+              keyboardY - (plate.Height() - keyboard.Height()));
     screen.Draw(keyboard, 0, keyboardY);
     if (withPressedKey) {
         Canvas pressed = Find(files, "sk/keyb-num-pressed.png");
         const theme::KeyRect& key = theme::kNumberKeys[4];
         for (int y = 0; y < key.h; ++y)
             for (int x = 0; x < key.w; ++x)
-                screen.Blend(key.x + x, keyboardY + key.y + y, pressed.At(key.x + x, key.y + y), 1.0f);
+                screen.Blend(key.x + x, keyboardY + key.y + y, pressed.At(key.x + x, key.y + y),
+                             1.0f);
         Canvas headPressed = Find(files, "sk/head-pressed.png");
         const theme::KeyRect& hide = theme::kHideKey;
         for (int y = 0; y < hide.h; ++y)
@@ -167,14 +181,16 @@ Canvas KeyboardPreview(const std::vector<ThemeFile>& files, FontSet& fonts, bool
 void Checkerboard(Canvas& c, int x0, int y0, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            c.Set(x0 + x, y0 + y, ((x / 6 + y / 6) % 2) ? Rgb255(200, 200, 200) : Rgb255(160, 160, 160));
+            c.Set(x0 + x, y0 + y,
+                  ((x / 6 + y / 6) % 2) ? Rgb255(200, 200, 200) : Rgb255(160, 160, 160));
 }
 
 // Lays out the tiles left to right, wrapping to a new shelf when full.
 class Shelves {
 public:
     explicit Shelves(Canvas* sheet) : sheet_(sheet) {}
-    void Place(const Canvas& tile, const std::string& label, const TrueTypeFont& font, bool checker) {
+    void Place(const Canvas& tile, const std::string& label, const TrueTypeFont& font,
+               bool checker) {
         int w = std::max(tile.Width(), TextWidth(font, label));
         if (x_ + w > kSheetWidth - kMargin) NewShelf();
         DrawText(*sheet_, font, label, x_, y_, Rgb255(20, 20, 20));
@@ -201,14 +217,16 @@ private:
 Canvas Widened(const Canvas& image) {
     if (image.Width() >= kStripShownWidth) return image;
     Canvas wide(kStripShownWidth, image.Height());
-    for (int x = 0; x < kStripShownWidth; x += image.Width()) wide.Draw(image, x, 0);
+    for (int x = 0; x < kStripShownWidth; x += image.Width())
+        wide.Draw(image, x, 0);
     return wide;
 }
 
 Canvas Slice(const Canvas& image, int x0, int width) {
     Canvas slice(width, image.Height());
     for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < width; ++x) slice.Set(x, y, image.At(x0 + x, y));
+        for (int x = 0; x < width; ++x)
+            slice.Set(x, y, image.At(x0 + x, y));
     return slice;
 }
 
@@ -216,13 +234,16 @@ void PlaceAll(Shelves& shelves, const std::vector<ThemeFile>& files, FontSet& fo
     const TrueTypeFont& label = fonts.Regular(10);
     shelves.Place(LockScreenPreview(files, fonts), "lock screen", label, false);
     shelves.Place(SettingsPreview(files, fonts), "settings", label, false);
-    shelves.Place(KeyboardPreview(files, fonts, true), "keyboard (5 and hide pressed)", label, false);
+    shelves.Place(KeyboardPreview(files, fonts, true), "keyboard (5 and hide pressed)", label,
+                  false);
     shelves.NewShelf();
     for (const ThemeFile& f : files) {
         Canvas tile = Widened(ToCanvas(f.image));
         if (tile.Width() > theme::kScreenWidth * 2) continue;  // fonts: placed below, on their own
-        shelves.Place(tile, f.path + " " + std::to_string(f.image.width) + "x" + std::to_string(f.image.height),
-                      label, true);
+        shelves.Place(
+            tile,
+            f.path + " " + std::to_string(f.image.width) + "x" + std::to_string(f.image.height),
+            label, true);
     }
     shelves.NewShelf();
     // Images wider than the sheet (the bitmap fonts) are shown in slices.
@@ -248,6 +269,7 @@ Canvas BuildContactSheet(const std::vector<ThemeFile>& files, const ThemeFonts& 
     PlaceAll(shelves, files, fonts);
     Canvas sheet(kSheetWidth, std::min(tall.Height(), shelves.Bottom()));
     for (int y = 0; y < sheet.Height(); ++y)
-        for (int x = 0; x < sheet.Width(); ++x) sheet.Set(x, y, tall.At(x, y));
+        for (int x = 0; x < sheet.Width(); ++x)
+            sheet.Set(x, y, tall.At(x, y));
     return sheet;
 }

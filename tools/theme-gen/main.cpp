@@ -16,13 +16,15 @@
 namespace {
 
 void PrintUsage() {
-    std::printf("usage: theme-gen [--fonts REGULAR.ttf BOLD.ttf] OUTPUT_DIR\n"
-                "       theme-gen [--fonts REGULAR.ttf BOLD.ttf] --contact-sheet SHEET.png\n");
+    std::printf(
+        "usage: theme-gen [--fonts REGULAR.ttf BOLD.ttf] OUTPUT_DIR\n"
+        "       theme-gen [--fonts REGULAR.ttf BOLD.ttf] --contact-sheet SHEET.png\n");
 }
 
 // Creates every directory of path's parent, like mkdir -p.
 bool MakeParentDirectories(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
         std::string dir = path.substr(0, slash);
         if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
@@ -41,7 +43,8 @@ bool WriteTheme(const std::vector<ThemeFile>& files, const std::string& outputDi
     return true;
 }
 
-bool WriteSheet(const std::vector<ThemeFile>& files, const ThemeFonts& fonts, const std::string& path) {
+bool WriteSheet(const std::vector<ThemeFile>& files, const ThemeFonts& fonts,
+                const std::string& path) {
     if (!MakeParentDirectories(path) ||
         !WritePng(path, Quantise(BuildContactSheet(files, fonts)), PngChannels::Rgb)) {
         std::printf("theme-gen: cannot write %s\n", path.c_str());
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
     std::string error;
     bool ok = BuildTheme(fonts, &files, &error);
     if (!ok) std::printf("theme-gen: %s\n", error.c_str());
-    if (ok) ok = outputDir.empty() ? WriteSheet(files, fonts, sheetPath) : WriteTheme(files, outputDir);
+    if (ok)
+        ok = outputDir.empty() ? WriteSheet(files, fonts, sheetPath) : WriteTheme(files, outputDir);
     TTF_Quit();
     return ok ? 0 : 1;
 }

@@ -52,13 +52,15 @@ bool WritePng(const std::string& path, const Image8& image, PngChannels channels
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, image.width, image.height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, image.width, image.height, 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x)
-            std::copy_n(&image.rgba[(static_cast<size_t>(y) * image.width + x) * 4], stride, &row[x * stride]);
+            std::copy_n(&image.rgba[(static_cast<size_t>(y) * image.width + x) * 4], stride,
+                        &row[x * stride]);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);

@@ -24,9 +24,15 @@ const uint8_t* PixelAt(const Image8& image, int x, int y) {
     return &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
 }
 
-bool IsTransparentMagenta(const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 0; }
-bool IsMarker(const uint8_t* p) { return p[0] == 0 && p[1] == 255 && p[2] == 255 && p[3] == 255; }
-bool SamePixel(const uint8_t* a, const uint8_t* b) { return std::equal(a, a + 4, b); }
+bool IsTransparentMagenta(const uint8_t* p) {
+    return p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 0;
+}
+bool IsMarker(const uint8_t* p) {
+    return p[0] == 0 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+}
+bool SamePixel(const uint8_t* a, const uint8_t* b) {
+    return std::equal(a, a + 4, b);
+}
 
 class ThemeGenTest : public ::testing::Test {
 protected:
@@ -69,8 +75,8 @@ TEST_F(ThemeGenTest, CommittedThemeIsWhatTheGeneratorDraws) {
                committed.rgba[firstDifference] == f.image.rgba[firstDifference])
             ++firstDifference;
         EXPECT_EQ(firstDifference, committed.rgba.size())
-            << "pixel " << firstDifference / 4 % f.image.width << "," << firstDifference / 4 / f.image.width
-            << " differs; run tools/regenerate-theme";
+            << "pixel " << firstDifference / 4 % f.image.width << ","
+            << firstDifference / 4 / f.image.width << " differs; run tools/regenerate-theme";
     }
 }
 
@@ -125,7 +131,8 @@ bool InsideAnyKey(const std::vector<theme::KeyRect>& keys, int x, int y) {
 TEST_F(ThemeGenTest, KeysSitInTheKeyTableRectangles) {
     const std::vector<KeyedPair> pairs = {
         {"sk/keyb-num.png", "sk/keyb-num-pressed.png",
-         std::vector<theme::KeyRect>(std::begin(theme::kNumberKeys), std::end(theme::kNumberKeys)), true},
+         std::vector<theme::KeyRect>(std::begin(theme::kNumberKeys), std::end(theme::kNumberKeys)),
+         true},
         {"sk/head.png", "sk/head-pressed.png", {theme::kHideKey}, false},
     };
     for (const KeyedPair& pair : pairs) {
@@ -137,16 +144,20 @@ TEST_F(ThemeGenTest, KeysSitInTheKeyTableRectangles) {
         for (int y = 0; y < idle.height; ++y)
             for (int x = 0; x < idle.width; ++x) {
                 if (InsideAnyKey(pair.keys, x, y)) continue;
-                ASSERT_TRUE(SamePixel(PixelAt(idle, x, y), PixelAt(pressed, x, y))) << "at " << x << "," << y;
+                ASSERT_TRUE(SamePixel(PixelAt(idle, x, y), PixelAt(pressed, x, y)))
+                    << "at " << x << "," << y;
                 if (pair.transparentBetweenKeys) {
-                    ASSERT_TRUE(IsTransparentMagenta(PixelAt(idle, x, y))) << "at " << x << "," << y;
+                    ASSERT_TRUE(IsTransparentMagenta(PixelAt(idle, x, y)))
+                        << "at " << x << "," << y;
                 }
             }
         for (const theme::KeyRect& k : pair.keys) {
             SCOPED_TRACE(k.label);
             const int cx = k.x + k.w / 2, cy = k.y + k.h / 2;
-            const int points[][2] = {{cx, cy}, {k.x, cy}, {k.x + k.w - 1, cy}, {cx, k.y}, {cx, k.y + k.h - 1}};
-            for (const auto& p : points) EXPECT_EQ(PixelAt(idle, p[0], p[1])[3], 255) << p[0] << "," << p[1];
+            const int points[][2] = {
+                {cx, cy}, {k.x, cy}, {k.x + k.w - 1, cy}, {cx, k.y}, {cx, k.y + k.h - 1}};
+            for (const auto& p : points)
+                EXPECT_EQ(PixelAt(idle, p[0], p[1])[3], 255) << p[0] << "," << p[1];
             bool differs = false;
             for (int y = k.y; y < k.y + k.h; ++y)
                 for (int x = k.x; x < k.x + k.w; ++x)
@@ -162,7 +173,8 @@ std::vector<std::pair<int, int>> MarkerRuns(const Image8& font) {
     for (int x = 0; x < font.width; ++x) {
         if (!IsMarker(PixelAt(font, x, 0))) continue;
         int start = x;
-        while (x < font.width && IsMarker(PixelAt(font, x, 0))) ++x;
+        while (x < font.width && IsMarker(PixelAt(font, x, 0)))
+            ++x;
         runs.emplace_back(start, x);
     }
     return runs;
@@ -183,15 +195,17 @@ TEST(BitmapFontTest, GlyphsAreAsWideAsTheirAdvanceAndInkedOverTheBackground) {
             char ch = static_cast<char>(theme::kFirstGlyph + g);
             SCOPED_TRACE(std::string(1, ch));
             int minX, maxX, minY, maxY, advance;
-            ASSERT_EQ(TTF_GlyphMetrics(font.Get(), static_cast<Uint16>(ch), &minX, &maxX, &minY, &maxY, &advance), 0);
+            ASSERT_EQ(TTF_GlyphMetrics(font.Get(), static_cast<Uint16>(ch), &minX, &maxX, &minY,
+                                       &maxY, &advance),
+                      0);
             EXPECT_EQ(runs[g + 1].first - runs[g].second, advance);
             // Ink is blended over the background: fully inked pixels are the
             // ink, edge pixels lie between background and ink (blue falls as
             // red rises, since red goes 0 -> 255 and blue 128 -> 255).
             bool inked = false;
             for (int y = 1; y < image.height; ++y)
-                for (int x = (runs[g].first + runs[g].second) / 2; x < (runs[g + 1].first + runs[g + 1].second) / 2;
-                     ++x) {
+                for (int x = (runs[g].first + runs[g].second) / 2;
+                     x < (runs[g + 1].first + runs[g + 1].second) / 2; ++x) {
                     const uint8_t* p = PixelAt(image, x, y);
                     if (IsTransparentMagenta(p)) continue;
                     inked = true;

@@ -10,12 +10,15 @@ TrueTypeFont::~TrueTypeFont() {
     if (font_) TTF_CloseFont(font_);
 }
 
-int TrueTypeFont::Height() const { return font_ ? TTF_FontHeight(font_) : 0; }
+int TrueTypeFont::Height() const {
+    return font_ ? TTF_FontHeight(font_) : 0;
+}
 
 CoverageMask RenderCoverage(const TrueTypeFont& font, const std::string& utf8) {
     CoverageMask mask;
     if (!font.IsOpen() || utf8.empty()) return mask;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font.Get(), utf8.c_str(), SDL_Color{255, 255, 255, 0});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font.Get(), utf8.c_str(), SDL_Color{255, 255, 255, 0});
     if (!surface) return mask;
     mask.width = surface->w;
     mask.height = surface->h;
@@ -23,10 +26,11 @@ CoverageMask RenderCoverage(const TrueTypeFont& font, const std::string& utf8) {
     SDL_LockSurface(surface);
     const SDL_PixelFormat* format = surface->format;
     for (int y = 0; y < surface->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                            y * surface->pitch);
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
-            mask.coverage[y * mask.width + x] = ((row[x] & format->Amask) >> format->Ashift) / 255.0f;
+            mask.coverage[y * mask.width + x] =
+                ((row[x] & format->Amask) >> format->Ashift) / 255.0f;
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
@@ -43,7 +47,8 @@ void DrawText(Canvas& canvas, const TrueTypeFont& font, const std::string& utf8,
               const Rgba& colour) {
     CoverageMask mask = RenderCoverage(font, utf8);
     for (int my = 0; my < mask.height; ++my)
-        for (int mx = 0; mx < mask.width; ++mx) canvas.Blend(x + mx, y + my, colour, mask.At(mx, my));
+        for (int mx = 0; mx < mask.width; ++mx)
+            canvas.Blend(x + mx, y + my, colour, mask.At(mx, my));
 }
 
 void DrawTextCentred(Canvas& canvas, const TrueTypeFont& font, const std::string& utf8, float cx,
@@ -56,8 +61,8 @@ void DrawTextCentred(Canvas& canvas, const TrueTypeFont& font, const std::string
 GlyphImage RenderGlyph(const TrueTypeFont& font, char character) {
     GlyphImage glyph;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    if (!font.IsOpen() ||
-        TTF_GlyphMetrics(font.Get(), static_cast<Uint16>(character), &minX, &maxX, &minY, &maxY, &advance) != 0)
+    if (!font.IsOpen() || TTF_GlyphMetrics(font.Get(), static_cast<Uint16>(character), &minX, &maxX,
+                                           &minY, &maxY, &advance) != 0)
         return glyph;
     glyph.mask = RenderCoverage(font, std::string(1, character));
     // SDL_ttf starts the line at the leftmost ink when a glyph reaches left of

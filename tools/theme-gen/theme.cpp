@@ -7,8 +7,12 @@
 
 namespace style {
 
-const TrueTypeFont& FontSet::Regular(int size) { return Open(paths_.regular, size); }
-const TrueTypeFont& FontSet::Bold(int size) { return Open(paths_.bold, size); }
+const TrueTypeFont& FontSet::Regular(int size) {
+    return Open(paths_.regular, size);
+}
+const TrueTypeFont& FontSet::Bold(int size) {
+    return Open(paths_.bold, size);
+}
 
 const TrueTypeFont& FontSet::Open(const std::string& path, int size) {
     std::string name = path + "@" + std::to_string(size);
@@ -19,15 +23,19 @@ const TrueTypeFont& FontSet::Open(const std::string& path, int size) {
     return *open_.back().second;
 }
 
-void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float radius, const Rgba& top,
-                    const Rgba& bottom) {
+void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float radius,
+                    const Rgba& top, const Rgba& bottom) {
     Fill(c, RoundRect(x0, y0, x1, y1, radius), VerticalGradient(y0, top, y1, bottom));
     Rgba highlight = kWhite;
     highlight.a = 0.28f;
-    Fill(c, Subtract(RoundRect(x0, y0, x1, y1, radius), Offset(RoundRect(x0, y0, x1, y1, radius), 0, 1)),
+    Fill(c,
+         Subtract(RoundRect(x0, y0, x1, y1, radius),
+                  Offset(RoundRect(x0, y0, x1, y1, radius), 0, 1)),
          Solid(highlight));
     Rgba rim = Rgb255(0, 0, 0, 0.35f);
-    Fill(c, Subtract(RoundRect(x0, y0, x1, y1, radius), Offset(RoundRect(x0, y0, x1, y1, radius), 0, -1)),
+    Fill(c,
+         Subtract(RoundRect(x0, y0, x1, y1, radius),
+                  Offset(RoundRect(x0, y0, x1, y1, radius), 0, -1)),
          Solid(rim));
 }
 
@@ -54,7 +62,9 @@ Image8 Keyed(const Canvas& c, const std::function<Rgba(int row)>& underlay) {
                 continue;
             }
             Rgba shown = Over(p, under);
-            auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            auto byte = [](float v) {
+                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            };
             image.rgba.insert(image.rgba.end(), {byte(shown.r), byte(shown.g), byte(shown.b), 255});
         }
     }

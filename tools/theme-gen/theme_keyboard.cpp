@@ -33,7 +33,8 @@ Rgba PlateColour(int row) {
 
 Image8 Strip(int height, Rgba (*colour)(int row)) {
     Canvas c(1, height);
-    for (int y = 0; y < height; ++y) c.Set(0, y, colour(y));
+    for (int y = 0; y < height; ++y)
+        c.Set(0, y, colour(y));
     return Quantise(c);
 }
 
@@ -45,9 +46,11 @@ Image8 Head(bool pressed) {
     }
     const theme::KeyRect& k = theme::kHideKey;
     float x0 = float(k.x), y0 = float(k.y), x1 = float(k.x + k.w), y1 = float(k.y + k.h);
-    DrawButtonFace(c, x0, y0, x1, y1, 4, pressed ? kPressedTop : kButtonTop, pressed ? kPressedBottom : kButtonBottom);
+    DrawButtonFace(c, x0, y0, x1, y1, 4, pressed ? kPressedTop : kButtonTop,
+                   pressed ? kPressedBottom : kButtonBottom);
     float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    Shape chevron = Union(Segment(cx - 5.5f, cy + 2.5f, cx, cy - 3, 2.4f), Segment(cx, cy - 3, cx + 5.5f, cy + 2.5f, 2.4f));
+    Shape chevron = Union(Segment(cx - 5.5f, cy + 2.5f, cx, cy - 3, 2.4f),
+                          Segment(cx, cy - 3, cx + 5.5f, cy + 2.5f, 2.4f));
     Fill(c, chevron, Solid(kWhite));
     return Keyed(c, HeadStripColour);
 }
@@ -75,7 +78,8 @@ void DrawCaption(Canvas& c, FontSet& fonts, const theme::KeyRect& key) {
     std::string label = key.label;
     float cx = key.x + key.w / 2.0f, cy = key.y + key.h / 2.0f + 0.5f;
     if (label == "Backspace") {
-        DrawTextCentred(c, fonts.Regular(18), "\xE2\x8C\xAB", cx, cy, kWhite);  // U+232B ERASE TO THE LEFT
+        DrawTextCentred(c, fonts.Regular(18), "\xE2\x8C\xAB", cx, cy,
+                        kWhite);  // U+232B ERASE TO THE LEFT
     } else if (label == "Enter") {
         DrawTextCentred(c, fonts.Bold(18), "\xE2\x86\xB5", cx, cy, kWhite);  // U+21B5 RETURN ARROW
     } else {
@@ -109,18 +113,21 @@ Image8 Overlay() {
 }
 
 void Add(std::vector<ThemeFile>* files, const char* name, Image8 image) {
-    files->push_back(ThemeFile{std::string("sk/") + name + ".png", std::move(image), PngChannels::Rgba});
+    files->push_back(
+        ThemeFile{std::string("sk/") + name + ".png", std::move(image), PngChannels::Rgba});
 }
 
 }  // namespace
 
 void AddKeyboardImages(FontSet& fonts, std::vector<ThemeFile>* files) {
-    Add(files, "font1", BuildBitmapFont(fonts.Bold(18), kFieldText, [](int) { return kFieldColour; }));
+    Add(files, "font1",
+        BuildBitmapFont(fonts.Bold(18), kFieldText, [](int) { return kFieldColour; }));
     const TrueTypeFont& titleFont = fonts.Bold(11);
     // The title is drawn on the head strip, its line box centred in the head.
     const int titleTop = (kHeadHeight - titleFont.Height()) / 2 + 1;
-    Add(files, "font2",
-        BuildBitmapFont(titleFont, kWhite, [titleTop](int row) { return HeadStripColour(titleTop + row - 1); }));
+    Add(files, "font2", BuildBitmapFont(titleFont, kWhite, [titleTop](int row) {
+            return HeadStripColour(titleTop + row - 1);
+        }));
     Add(files, "bkg", Overlay());
     Add(files, "tbox", TextBox());
     Add(files, "head", Head(false));

@@ -13,13 +13,17 @@ constexpr int kCloseWidth = 120, kCloseHeight = 34;
 Canvas PageBackground() {
     Canvas c(theme::kScreenWidth, theme::kScreenHeight);
     Fill(c, RoundRect(-1, -1, theme::kScreenWidth + 1, theme::kScreenHeight + 1, 0),
-         VerticalGradient(0, Rgb255(18, 24, 44, 0.90f), theme::kScreenHeight, Rgb255(8, 10, 22, 0.94f)));
+         VerticalGradient(0, Rgb255(18, 24, 44, 0.90f), theme::kScreenHeight,
+                          Rgb255(8, 10, 22, 0.94f)));
     // Title band above the top divider and button band below the bottom one.
     Fill(c, RoundRect(-1, -1, theme::kScreenWidth + 1, theme::kSettingsTopDividerY, 0),
-         VerticalGradient(0, Rgb255(60, 74, 110, 0.55f), theme::kSettingsTopDividerY, Rgb255(40, 50, 80, 0.40f)));
-    Fill(c, RoundRect(-1, theme::kSettingsBottomDividerY, theme::kScreenWidth + 1, theme::kScreenHeight + 1, 0),
-         VerticalGradient(theme::kSettingsBottomDividerY, Rgb255(40, 50, 80, 0.30f), theme::kScreenHeight,
-                          Rgb255(60, 74, 110, 0.45f)));
+         VerticalGradient(0, Rgb255(60, 74, 110, 0.55f), theme::kSettingsTopDividerY,
+                          Rgb255(40, 50, 80, 0.40f)));
+    Fill(c,
+         RoundRect(-1, theme::kSettingsBottomDividerY, theme::kScreenWidth + 1,
+                   theme::kScreenHeight + 1, 0),
+         VerticalGradient(theme::kSettingsBottomDividerY, Rgb255(40, 50, 80, 0.30f),
+                          theme::kScreenHeight, Rgb255(60, 74, 110, 0.45f)));
     return c;
 }
 
@@ -44,8 +48,8 @@ Canvas RowDivider() {
 Canvas CloseButton(FontSet& fonts, bool pressed) {
     Canvas c(kCloseWidth, kCloseHeight);
     float r = kCloseHeight / 2.0f;
-    DrawButtonFace(c, 0.5f, 0.5f, kCloseWidth - 0.5f, kCloseHeight - 0.5f, r, pressed ? kPressedTop : kButtonTop,
-                   pressed ? kPressedBottom : kButtonBottom);
+    DrawButtonFace(c, 0.5f, 0.5f, kCloseWidth - 0.5f, kCloseHeight - 0.5f, r,
+                   pressed ? kPressedTop : kButtonTop, pressed ? kPressedBottom : kButtonBottom);
     Fill(c, Outline(RoundRect(0.5f, 0.5f, kCloseWidth - 0.5f, kCloseHeight - 0.5f, r), 1),
          Solid(Rgb255(255, 255, 255, pressed ? 0.35f : 0.16f)));
     DrawTextCentred(c, fonts.Bold(13), "Close", kCloseWidth / 2.0f, kCloseHeight / 2.0f, kWhite);

@@ -38,8 +38,8 @@ private:
 };
 
 // A rounded button face with a top highlight and a bottom shadow line.
-void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float radius, const Rgba& top,
-                    const Rgba& bottom);
+void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float radius,
+                    const Rgba& top, const Rgba& bottom);
 
 // A horizontal line whose alpha fades in and out over `fade` columns at its ends.
 void DrawFadedLine(Canvas& c, int y, int x0, int x1, int fade, const Rgba& colour);

@@ -27,7 +27,8 @@ void Glow(Canvas& c, float cx, float cy, float radius, const Rgba& colour) {
     });
 }
 
-void Wave(Canvas& c, float baseY, float amplitude, float wavelength, float phase, const Rgba& colour) {
+void Wave(Canvas& c, float baseY, float amplitude, float wavelength, float phase,
+          const Rgba& colour) {
     Shape wave = [=](float x, float y) {
         float curve = baseY + amplitude * std::sin(2 * kPi * x / wavelength + phase);
         float slope = amplitude * 2 * kPi / wavelength * std::cos(2 * kPi * x / wavelength + phase);
@@ -64,7 +65,8 @@ void Stars(Canvas& c) {
 void AddWallpaper(std::vector<ThemeFile>* files) {
     Canvas c(theme::kScreenWidth, theme::kScreenHeight);
     for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x) c.Set(x, y, Sky(y + 0.5f));
+        for (int x = 0; x < c.Width(); ++x)
+            c.Set(x, y, Sky(y + 0.5f));
     Glow(c, 50, 100, 120, Rgb255(110, 70, 220, 0.40f));
     Glow(c, 205, 250, 140, Rgb255(20, 150, 200, 0.35f));
     Glow(c, 195, 55, 75, Rgb255(220, 90, 180, 0.20f));

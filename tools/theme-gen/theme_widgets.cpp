@@ -20,7 +20,8 @@ constexpr float kTrackLeft = 18, kTrackTop = 15, kTrackRight = 222, kTrackBottom
 Canvas ClockBackground() {
     Canvas c(kClockWidth, kClockHeight);
     Shape card = RoundRect(14, 1, 226, 73, 14);
-    Fill(c, card, VerticalGradient(0, Rgb255(6, 10, 24, 0.30f), kClockHeight, Rgb255(6, 10, 24, 0.46f)));
+    Fill(c, card,
+         VerticalGradient(0, Rgb255(6, 10, 24, 0.30f), kClockHeight, Rgb255(6, 10, 24, 0.46f)));
     Fill(c, Outline(card, 1), Solid(Rgb255(255, 255, 255, 0.10f)));
     return c;
 }
@@ -52,7 +53,8 @@ Canvas InfoButton(FontSet& fonts, bool pressed) {
     float left = (kInfoButtonWidth - total) / 2.0f;
     float cy = kInfoButtonHeight / 2.0f;
     DrawTextCentred(c, gearFont, gear, left + gearWidth / 2.0f, cy, kWhite);
-    DrawTextCentred(c, textFont, label, left + gearWidth + 5 + TextWidth(textFont, label) / 2.0f, cy, kWhite);
+    DrawTextCentred(c, textFont, label, left + gearWidth + 5 + TextWidth(textFont, label) / 2.0f,
+                    cy, kWhite);
     return c;
 }
 
@@ -76,10 +78,11 @@ Canvas UnlockBackground(FontSet& fonts) {
 
 Canvas UnlockArrow() {
     Canvas c(kArrowWidth, kArrowHeight);
-    DrawButtonFace(c, 0.5f, 0.5f, kArrowWidth - 0.5f, kArrowHeight - 0.5f, 18, kPressedTop, kPressedBottom);
+    DrawButtonFace(c, 0.5f, 0.5f, kArrowWidth - 0.5f, kArrowHeight - 0.5f, 18, kPressedTop,
+                   kPressedBottom);
     float cy = kArrowHeight / 2.0f;
-    Shape arrow = Union(Segment(12, cy, 31, cy, 3.5f),
-                        Union(Segment(23, cy - 8, 31.5f, cy, 3.5f), Segment(23, cy + 8, 31.5f, cy, 3.5f)));
+    Shape arrow = Union(Segment(12, cy, 31, cy, 3.5f), Union(Segment(23, cy - 8, 31.5f, cy, 3.5f),
+                                                             Segment(23, cy + 8, 31.5f, cy, 3.5f)));
     Fill(c, Offset(arrow, 0, 1), Solid(Rgb255(0, 40, 90, 0.35f)));
     Fill(c, arrow, Solid(kWhite));
     return c;
