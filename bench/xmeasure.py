@@ -1,0 +1,211 @@
+"""Measuring a program from the user's side under a virtual X server: real
+key presses through XTest, the first changed frame through the DAMAGE
+extension, wake-ups, processor time and memory from /proc. Shared by
+bench/run and bench/peers. Needs Xvfb and the X client libraries (libX11,
+libXtst, libXdamage; xdotool brings them)."""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import select
+import subprocess
+import time
+
+
+def _library(name, soname):
+    return ctypes.CDLL(ctypes.util.find_library(name) or soname)
+
+
+class Xvfb:
+    """A virtual X server on a display number of its own choosing."""
+
+    def __init__(self, size="480x640x24"):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.close()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.pid = self.server.pid
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+
+class Screen:
+    """One client connection that presses keys with XTest and sees every
+    change of the screen's contents with DAMAGE (the root window and all
+    the windows on it)."""
+
+    def __init__(self, display):
+        self.x11 = _library("X11", "libX11.so.6")
+        self.xtst = _library("Xtst", "libXtst.so.6")
+        self.damage_lib = _library("Xdamage", "libXdamage.so.1")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XDefaultRootWindow", "XConnectionNumber", "XPending", "XFlush"):
+            getattr(self.x11, name).argtypes = [ctypes.c_void_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.damage_lib.XDamageQueryExtension.argtypes = [
+            ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        self.damage_lib.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        self.damage_lib.XDamageCreate.restype = ctypes.c_ulong
+        self.damage_lib.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                                    ctypes.c_ulong, ctypes.c_ulong]
+        deadline = time.monotonic() + 30
+        self.dpy = None
+        while not self.dpy:
+            self.dpy = self.x11.XOpenDisplay(display.encode())
+            if not self.dpy:
+                if time.monotonic() > deadline:
+                    raise RuntimeError("cannot open display %s" % display)
+                time.sleep(0.1)
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not self.damage_lib.XDamageQueryExtension(self.dpy, ctypes.byref(event_base),
+                                                     ctypes.byref(error_base)):
+            raise RuntimeError("the X server has no DAMAGE extension")
+        self.damage_notify = event_base.value  # XDamageNotify is the first event
+        raw_rectangles = 0
+        self.damage = self.damage_lib.XDamageCreate(
+            self.dpy, self.x11.XDefaultRootWindow(self.dpy), raw_rectangles)
+        self.x11.XSync(self.dpy, 0)
+        self.fd = self.x11.XConnectionNumber(self.dpy)
+
+    def _changes(self):
+        """Reads every queued event; the number of screen changes among them."""
+        changes = 0
+        event = _XEvent()
+        while self.x11.XPending(self.dpy):
+            self.x11.XNextEvent(self.dpy, ctypes.byref(event))
+            if event.type == self.damage_notify:
+                changes += 1
+        return changes
+
+    def drain(self):
+        self.x11.XSync(self.dpy, 0)
+        self._changes()
+
+    def wait_change(self, timeout):
+        """Monotonic time of the next change of the screen, or None."""
+        deadline = time.monotonic() + timeout
+        while True:
+            if self._changes():
+                return time.monotonic()
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([self.fd], [], [], left)
+
+    def quiet_for(self, seconds, guard=30):
+        """Waits until the screen has not changed for `seconds`."""
+        deadline = time.monotonic() + guard
+        while time.monotonic() < deadline:
+            if self.wait_change(seconds) is None:
+                return True
+        return False
+
+    def key(self, name, press=True, release=True):
+        """Presses (and releases) a key; the monotonic time of the press."""
+        code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(name.encode()))
+        at = time.monotonic()
+        if press:
+            self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        if release:
+            self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XFlush(self.dpy)
+        return at
+
+    def pointer(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.dpy, 0, x, y, 0)
+        self.x11.XFlush(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+def status_field(pid, name):
+    with open("/proc/%d/status" % pid) as f:
+        found = re.search(r"^%s:\s+(\d+)" % name, f.read(), re.M)
+    return int(found.group(1)) if found else 0
+
+
+def switches(pid):
+    """Voluntary plus involuntary context switches of every thread: each is
+    one time the process went to sleep or was put aside."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            text = f.read()
+        total += sum(int(n) for n in re.findall(r"ctxt_switches:\s+(\d+)", text))
+    return total
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def idle_rates(pids, seconds):
+    """Wake-ups per second and processor share of each process over the same
+    `seconds`."""
+    before = [(switches(p), cpu_seconds(p)) for p in pids]
+    time.sleep(seconds)
+    after = [(switches(p), cpu_seconds(p)) for p in pids]
+    return [((a[0] - b[0]) / seconds, (a[1] - b[1]) / seconds) for a, b in zip(after, before)]
+
+
+def memory_kib(pid):
+    """Resident, private (clean + dirty) and peak resident memory, in KiB."""
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        text = f.read()
+
+    def field(name):
+        return int(re.search(r"^%s:\s+(\d+) kB" % name, text, re.M).group(1))
+
+    return {"rss": field("Rss"), "private": field("Private_Clean") + field("Private_Dirty"),
+            "hwm": status_field(pid, "VmHWM")}
+
+
+def wait_for_window(display, timeout=30):
+    """Waits until some window is mapped on the display (xdotool)."""
+    deadline = time.monotonic() + timeout
+    env = dict(os.environ, DISPLAY=display)
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if found.returncode == 0 and found.stdout.strip():
+            return True
+        time.sleep(0.1)
+    return False
