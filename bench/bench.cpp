@@ -103,7 +103,8 @@ int Run(const std::string& measure, long n) {
     } else if (measure == "list-step") {
         SDL_Surface* page = FullScreenFrame();
         SettingsList list;
-        list.init(page, 8, 50, 224, 229);
+        list.init(page, theme::kSettingsListX, 50, theme::kSettingsListWidth,
+                  theme::kSettingsListBottom - 50);
         list.draw(ScreenSurface.screen);
         list.scrollBy(60, false);  // away from both ends: every step moves
         list.touchDown();

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "theme_geometry.h"
+
 enum SlideDirection {
     SlideFromRight = 1,
     SlideFromLeft = 2,
@@ -65,8 +67,8 @@ constexpr const char* kDataDir = "data";
 // Loads the theme image `name` (for example "wdg_clock/bg.png").
 SDL_Surface* LoadThemeImage(const char* name);
 
-constexpr int kScreenWidth = 240;
-constexpr int kScreenHeight = 320;
+using theme::kScreenHeight;
+using theme::kScreenWidth;
 // UpdateRect of (x, y, w, h) clipped to the screen; nothing when empty.
 void UpdateScreenRect(int x, int y, int w, int h);
 

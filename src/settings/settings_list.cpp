@@ -7,6 +7,7 @@
 #include "config_keys.h"
 #include "drawing_layer.h"
 #include "error_report.h"
+#include "theme_geometry.h"
 #include "widget_rules.h"
 
 namespace {
@@ -34,9 +35,6 @@ const RowDefinition kRows[] = {
 constexpr int kRowDefinitions = sizeof kRows / sizeof kRows[0];
 constexpr int kSlots = sizeof(SettingsList::items) / sizeof(SettingsList::items[0]);
 
-constexpr int kRowGap = 6;
-constexpr int kMargin = 5;
-constexpr int kDividerLift = 4;
 constexpr int kSpringStep = 5;
 constexpr size_t kFontPathSize = 256;
 
@@ -106,16 +104,18 @@ bool SettingsList::rowHidden(int top, int rowHeight) const {
 }
 
 void SettingsList::draw(SDL_Surface* target) {
-    const int innerWidth = width - 2 * kMargin;
-    const int innerHeight = height - 2 * kMargin;
+    const int innerWidth = width - 2 * theme::kSettingsListInset;
+    const int innerHeight = height - 2 * theme::kSettingsListInset;
     SDL_Surface* work = nullptr;
     if (innerWidth > 0 && innerHeight > 0) {
         work = ScreenSurface.CreateSurface(innerWidth, innerHeight, 255);
-        SDL_Rect area = DrawingLayer::MakeRect(x + kMargin, y + kMargin, innerWidth, innerHeight);
+        SDL_Rect area = DrawingLayer::MakeRect(
+            x + theme::kSettingsListInset, y + theme::kSettingsListInset, innerWidth, innerHeight);
         ScreenSurface.Blit(0, 0, backdrop, work, &area);
     }
     const int dividerHeight = DrawingLayer::Height(divider);
-    SDL_Rect dividerColumns = DrawingLayer::MakeRect(x + kMargin, 0, innerWidth, dividerHeight);
+    SDL_Rect dividerColumns =
+        DrawingLayer::MakeRect(x + theme::kSettingsListInset, 0, innerWidth, dividerHeight);
     int top = 0;
     const int rows = rowCount();
     for (int i = 0; i < rows; ++i) {
@@ -125,13 +125,14 @@ void SettingsList::draw(SDL_Surface* target) {
             top += h;
             break;
         }
-        top += h + kRowGap;
+        top += h + theme::kListRowGap;
         if (top >= scrollPos && top <= scrollPos + height - dividerHeight) {
-            ScreenSurface.Blit(0, top - scrollPos - kDividerLift, divider, work, &dividerColumns);
+            ScreenSurface.Blit(0, top - scrollPos - theme::kListDividerRise, divider, work,
+                               &dividerColumns);
         }
     }
     contentHeight = top;
-    ScreenSurface.Blit(x + kMargin, y + kMargin, work, target);
+    ScreenSurface.Blit(x + theme::kSettingsListInset, y + theme::kSettingsListInset, work, target);
     ScreenSurface.FreeSurface(work);
 }
 
@@ -158,7 +159,9 @@ void SettingsList::scrollBy(int delta, bool update) {
     }
     draw(ScreenSurface.screen);
     if (update) {
-        UpdateScreenRect(x + kMargin, y + kMargin, width - 2 * kMargin, height - 2 * kMargin);
+        UpdateScreenRect(x + theme::kSettingsListInset, y + theme::kSettingsListInset,
+                         width - 2 * theme::kSettingsListInset,
+                         height - 2 * theme::kSettingsListInset);
     }
 }
 
@@ -187,7 +190,7 @@ void SettingsList::springBack() {
 // One frame of the flow: glide at flowSpeed, slowing by a pixel per frame,
 // stop dead at a hard limit, then spring back into the rest range.
 void SettingsList::selfFlow(bool go) {
-    if (!go || contentHeight <= height - 2 * kMargin) {
+    if (!go || contentHeight <= height - 2 * theme::kSettingsListInset) {
         stopFlow();
         return;
     }
@@ -241,7 +244,7 @@ void SettingsList::touchMove(int yrel) {
 // The row whose span on the screen holds y, or -1. Spans are found as draw
 // lays the rows out; the gaps between rows belong to none.
 int SettingsList::rowAt(int releaseY) const {
-    const int innerTop = y + kMargin;
+    const int innerTop = y + theme::kSettingsListInset;
     int top = 0;
     const int rows = rowCount();
     for (int i = 0; i < rows; ++i) {
@@ -250,7 +253,7 @@ int SettingsList::rowAt(int releaseY) const {
             const int rowTop = innerTop + top - scrollPos;
             if (std::max(rowTop, innerTop) <= releaseY && releaseY <= rowTop + h) return i;
         }
-        top += h + kRowGap;
+        top += h + theme::kListRowGap;
     }
     return -1;
 }

@@ -11,16 +11,7 @@
 #include "info_panel.h"
 #include "sk.h"
 #include "stopwatch.h"
-
-namespace {
-constexpr int kTitleY = 8;
-constexpr int kUpperDividerY = 30;
-constexpr int kLowerDividerY = 275;
-// The list's top lies this many pixels below the divider image's height.
-constexpr int kListTopOffset = 25;
-// The list keeps at least this height, whatever the divider image's size.
-constexpr int kMinListHeight = 10;
-}  // namespace
+#include "theme_geometry.h"
 
 SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
     restoreNormalDisplay();
@@ -61,11 +52,13 @@ void SettingsScreen::composePage(SDL_Surface* wallpaper) {
     ScreenSurface.FreeSurface(background);
 
     SDL_Surface* delimiter = LoadThemeImage("settings/delim1.png");
-    ScreenSurface.Blit(0, kLowerDividerY, delimiter, page);
-    ScreenSurface.Blit(0, kUpperDividerY, delimiter, page);
-    const int listY = DrawingLayer::Height(delimiter) + kListTopOffset;
-    const int listHeight = std::max(kListBottom - listY, kMinListHeight);
-    list.init(page, kListX, kListBottom - listHeight, kListWidth, listHeight);
+    ScreenSurface.Blit(0, theme::kSettingsBottomDividerY, delimiter, page);
+    ScreenSurface.Blit(0, theme::kSettingsTopDividerY, delimiter, page);
+    const int listY = DrawingLayer::Height(delimiter) + theme::kSettingsListTopOffset;
+    const int listHeight =
+        std::max(theme::kSettingsListBottom - listY, theme::kSettingsListMinHeight);
+    list.init(page, theme::kSettingsListX, theme::kSettingsListBottom - listHeight,
+              theme::kSettingsListWidth, listHeight);
     ScreenSurface.FreeSurface(delimiter);
 
     drawTitle();
@@ -73,7 +66,7 @@ void SettingsScreen::composePage(SDL_Surface* wallpaper) {
 
 void SettingsScreen::drawTitle() {
     SDL_Surface* title = list.renderText("SETTINGS");
-    ScreenSurface.BlitCenteredX(kTitleY, title, page);
+    ScreenSurface.BlitCenteredX(theme::kSettingsTitleY, title, page);
     ScreenSurface.FreeSurface(title);
 }
 
@@ -82,7 +75,7 @@ void SettingsScreen::slideIn() {
     list.draw(frame);
     buttonImage = LoadThemeImage("settings/but.png");
     buttonPressedImage = LoadThemeImage("settings/butp.png");
-    ScreenSurface.Blit(buttonX(), kButtonY, buttonImage, frame);
+    ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, buttonImage, frame);
     if (frame) ScreenSurface.SlideScreen(SlideFromRight, frame, ScreenSurface.screen);
     ScreenSurface.FreeSurface(frame);
 }
@@ -95,13 +88,14 @@ bool SettingsScreen::buttonHit(int px, int py) const {
     const int w = DrawingLayer::Width(buttonImage);
     const int h = DrawingLayer::Height(buttonImage);
     if (w == 0 || h == 0) {
-        return PointOnRect(px, py, 0, kButtonY, kScreenWidth, kScreenHeight - kButtonY);
+        return PointOnRect(px, py, 0, theme::kSettingsButtonY, kScreenWidth,
+                           kScreenHeight - theme::kSettingsButtonY);
     }
-    return PointOnRect(px, py, buttonX(), kButtonY, w, h);
+    return PointOnRect(px, py, buttonX(), theme::kSettingsButtonY, w, h);
 }
 
 void SettingsScreen::drawButton(SDL_Surface* image) {
-    ScreenSurface.Blit(buttonX(), kButtonY, image, ScreenSurface.screen);
+    ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, image, ScreenSurface.screen);
 }
 
 void SettingsScreen::run() {

@@ -41,10 +41,3 @@ private:
     void slideIn();
     void drawButton(SDL_Surface* image);
 };
-
-// The list rectangle sits under the upper divider of height dividerHeight and
-// always ends at y 279.
-constexpr int kListX = 8;
-constexpr int kListWidth = 224;
-constexpr int kListBottom = 279;
-constexpr int kButtonY = 278;

@@ -7,10 +7,9 @@
 #include <cassert>
 
 #include "sk_internal.h"
+#include "theme_geometry.h"
 
 namespace {
-constexpr int kFirstGlyphCode = 33;  // '!'
-
 // Glyph g exists when the run after it was recorded.
 bool GlyphExists(const BitmapFont* font, int glyph) {
     return glyph >= 0 && 2 * glyph + 3 < font->boundCount;
@@ -18,7 +17,7 @@ bool GlyphExists(const BitmapFont* font, int glyph) {
 
 // The glyph index of a character, or -1 when it is drawn as a blank.
 int GlyphOf(const BitmapFont* font, unsigned char code) {
-    int glyph = static_cast<int>(code) - kFirstGlyphCode;
+    int glyph = static_cast<int>(code) - theme::kFirstGlyph;
     return GlyphExists(font, glyph) ? glyph : -1;
 }
 
@@ -39,7 +38,7 @@ bool Usable(const BitmapFont* font) {
 
 void RecordMarkerRuns(BitmapFont* font) {
     SDL_Surface* image = font->image;
-    Uint32 marker = SDL_MapRGB(image->format, 0, 255, 255);
+    Uint32 marker = SDL_MapRGB(image->format, theme::kMarkerR, theme::kMarkerG, theme::kMarkerB);
     int x = 0;
     while (x < image->w && font->boundCount + 2 <= kMaxFontBounds) {
         if (GetPixel(image, x, 0) != marker) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sk_internal.h"
+#include "theme_geometry.h"
 
 namespace SK {
 namespace {
@@ -86,7 +87,8 @@ SDL_Surface* LoadImage(const char* name) {
         printf("\n SK::LoadImage() >> WARNING: Could not optimize the image: %s\n", path.c_str());
         return nullptr;
     }
-    SetTransparentColour(image, SDL_MapRGB(image->format, 255, 0, 255));
+    SetTransparentColour(image,
+                         SDL_MapRGB(image->format, theme::kKeyR, theme::kKeyG, theme::kKeyB));
     return image;
 }
 

@@ -5,13 +5,9 @@
 
 #include "drawing_layer.h"
 #include "info_panel.h"
+#include "theme_geometry.h"
 #include "unlock_slider.h"
 #include "widget_rules.h"
-
-namespace {
-// The date line's top, below the clock's top whatever the time font's size.
-constexpr int kDateLineY = 47;
-}  // namespace
 
 ClockWidget::~ClockWidget() {
     ScreenSurface.FreeSurface(background);
@@ -66,7 +62,8 @@ void ClockWidget::Compose(SDL_Surface* target, bool update) {
     const int w = DrawingLayer::Width(background);
     DrawImage(background, x, y, target);
     DrawImage(timeText, x + (w - DrawingLayer::Width(timeText)) / 2, y, target);
-    DrawImage(dateText, x + (w - DrawingLayer::Width(dateText)) / 2, y + kDateLineY, target);
+    DrawImage(dateText, x + (w - DrawingLayer::Width(dateText)) / 2, y + theme::kClockDateOffset,
+              target);
     if (update) UpdateScreenRect(x, y, w, DrawingLayer::Height(background));
 }
 

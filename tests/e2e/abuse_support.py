@@ -7,8 +7,8 @@ import os
 import subprocess
 
 import vorla_e2e
-from test_settings_visit import ENABLE_FADE, LIGHT_TIME, Page, open_settings, tap
-from vorla_e2e import KEY_CALL, Run, Script, program_env
+from vorla_e2e import (ENABLE_FADE, KEY_CALL, LIGHT_TIME, LIGHT_UP_KEY, Page, Run, open_settings,
+                       program_env, tap)
 
 # The shim lives in <build>/tests/e2e/shim; the fault tools in <build>/tests/faults.
 FAULTS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(vorla_e2e.SHIM))),
@@ -33,7 +33,7 @@ def whole_session(script, ms=300, unlock=True, edit_number=True):
         ms = keys_at + 1500
     else:
         ms += 1000
-    tap(script, ms, page.row_centre(6))  # the light-up key row, if it shows there
+    tap(script, ms, page.row_centre(LIGHT_UP_KEY))  # the light-up key row, if it shows there
     script.key_down(ms + 500, KEY_CALL).key_up(ms + 550, KEY_CALL)
     tap(script, ms + 1000, page.close)
     ms += 3000

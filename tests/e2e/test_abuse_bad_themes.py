@@ -8,7 +8,8 @@ import os
 import shutil
 import unittest
 
-import images
+from PIL import Image
+
 from abuse_support import ended_at, run_in, whole_session
 from vorla_e2e import SOURCE_DIR, WORK, Script, fresh_workdir
 
@@ -31,7 +32,7 @@ def huge_png():
     if not os.path.exists(path):
         os.makedirs(WORK, exist_ok=True)
         stripes = (b"\x00\xff\xff" + b"\x80\x40\x20") * (HUGE_W // 2)
-        images.save_png(images.Image(HUGE_W, HUGE_H, stripes * HUGE_H), path)
+        Image.frombytes("RGB", (HUGE_W, HUGE_H), stripes * HUGE_H).save(path)
     return path
 
 
@@ -49,7 +50,7 @@ def spoil(path, kind):
         with open(path, "w") as f:
             f.write("This is not a picture.\n" * 20)
     elif kind == "1x1":
-        images.save_png(images.Image(1, 1, b"\x00\xff\xff"), path)
+        Image.new("RGB", (1, 1), (0, 255, 255)).save(path, "PNG")
     elif kind == "huge":
         shutil.copyfile(huge_png(), path)
 

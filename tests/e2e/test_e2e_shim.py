@@ -6,9 +6,8 @@ import calendar
 import time
 import unittest
 
-from vorla_e2e import (DARK_QUIT_TRACE, FAKE_TIME, QUIT_TRACE, START_TRACE, Script, fade_out_trace,
-                       run_program, screenshot_differs, read_lines)
-import images
+from vorla_e2e import (DARK_QUIT_TRACE, FAKE_TIME, QUIT_TRACE, START_TRACE, Difference, Script,
+                       fade_out_trace, load_image, read_lines, run_program, screenshot_differs)
 
 def raw_script(lines):
     script = Script()
@@ -69,7 +68,7 @@ class WallClockAndStatistics(unittest.TestCase):
                               extra_env={"VORLA_FAKE_TIME": wall_clock})
             self.assertEqual(1, run.returncode, run.describe())
             shots[label] = run.path("clock.bmp")
-        same = images.compare(images.load(shots["text"]), images.load(shots["seconds"]), 0)
+        same = Difference(load_image(shots["text"]), load_image(shots["seconds"]), 0)
         self.assertEqual(0, same.differing)
         screenshot_differs(self, shots["text"], shots["other minute"])
 

@@ -4,9 +4,8 @@ screen compared with the reference pictures."""
 
 import unittest
 
-import images
-from vorla_e2e import (QUIT_TRACE, START_TRACE, Geometry, Script,
-                       check_screenshot, needs_theme, run_program, screenshot_differs)
+from vorla_e2e import (QUIT_TRACE, START_TRACE, Geometry, Script, check_screenshot, load_image,
+                       needs_theme, run_program, screenshot_differs)
 
 WORK = Script.WORKDIR
 BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
@@ -147,8 +146,8 @@ class Screens(unittest.TestCase):
                   .key_down(8000, 13).shot(9000, WORK + "/woken.bmp").quit(9100))
         run = run_program("screen-dark", script)
         self.assertEqual(1, run.returncode, run.describe())
-        dark = images.load(run.path("dark.bmp"))
-        self.assertEqual({0}, set(dark.rgb))
+        dark = load_image(run.path("dark.bmp"))
+        self.assertEqual(((0, 0), (0, 0), (0, 0)), dark.getextrema())
         check_screenshot(self, run.path("woken.bmp"), "hidden")
 
 

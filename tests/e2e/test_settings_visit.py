@@ -4,94 +4,11 @@ fade, type a light time on the soft keyboard, choose a new light-up key,
 close it; then the main loop uses the new values. Also: a quit during the
 key capture saves nothing, and screenshots of the page."""
 
-import ctypes
-import ctypes.util
 import os
 import unittest
 
-from vorla_e2e import (KEY_CALL, KEY_OK, QUIT_TRACE, SCREEN_W, WORK, Script,
-                       check_screenshot, run_program, theme_size)
-
-FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-FONT_SMALL = 16
-ROW_GAP = 6
-ROWS = 10
-ENABLE_FADE, LIGHT_TIME, LIGHT_UP_KEY = 2, 4, 6
-
-
-def font_height(path, size):
-    """The line height SDL_ttf gives the font: every row of the list is a
-    label line over a value line of this height."""
-    ttf = ctypes.CDLL(ctypes.util.find_library("SDL_ttf") or "libSDL_ttf-2.0.so.0")
-    ttf.TTF_OpenFont.restype = ctypes.c_void_p
-    ttf.TTF_OpenFont.argtypes = [ctypes.c_char_p, ctypes.c_int]
-    ttf.TTF_FontHeight.argtypes = [ctypes.c_void_p]
-    ttf.TTF_CloseFont.argtypes = [ctypes.c_void_p]
-    if ttf.TTF_Init() != 0:
-        return 0
-    font = ttf.TTF_OpenFont(path.encode(), size)
-    if not font:
-        return 0
-    height = ttf.TTF_FontHeight(font)
-    ttf.TTF_CloseFont(font)
-    return height
-
-
-class Page:
-    """Where things are on the settings page and the soft keyboard with the
-    shipped theme and the default font."""
-
-    def __init__(self):
-        divider_h = theme_size("settings/delim1.png")[1]
-        self.list_y = divider_h + 25
-        self.list_h = 279 - self.list_y
-        self.row_h = 2 * font_height(FONT_PATH, FONT_SMALL)
-        self.content_h = ROWS * self.row_h + (ROWS - 1) * ROW_GAP
-        self.end_scroll = self.content_h - self.list_h + 10
-        button_w, button_h = theme_size("settings/but.png")
-        self.close = (SCREEN_W // 2, 278 + button_h // 2)
-        panel_w, panel_h = theme_size("wdg_info/bg.png")
-        info_button_h = theme_size("wdg_info/but.png")[1]
-        self.panel_strip = (SCREEN_W // 2, 10)
-        self.panel_drop = panel_h
-        self.settings_button = (SCREEN_W // 2, 2 + info_button_h // 2)
-        keyboard_w, keyboard_h = theme_size("sk/keyb-char.png")
-        self.keyboard = ((SCREEN_W - keyboard_w) // 2, 320 - keyboard_h)
-        self.ready = (self.row_h > 0 and button_w > 0 and panel_h > 0 and keyboard_h > 0
-                      and info_button_h > 0)
-
-    def row_centre(self, row, scroll=0):
-        return (SCREEN_W // 2,
-                self.list_y + 5 + row * (self.row_h + ROW_GAP) - scroll + self.row_h // 2)
-
-    def key(self, rel_x, rel_y, w, h):
-        return (self.keyboard[0] + rel_x + w // 2, self.keyboard[1] + rel_y + h // 2)
-
-    def digit(self, d):
-        """Centre of a digit key of the number layout."""
-        columns, rows = (5, 66, 126, 186), (6, 38, 72)
-        index = 9 if d == 0 else d - 1
-        return self.key(columns[index % 4], rows[index // 4], 50, 29)
-
-    def backspace(self):
-        return self.key(126, 72, 48, 28)
-
-    def enter(self):
-        return self.key(186, 72, 48, 28)
-
-
-def tap(script, ms, point):
-    script.touch_down(ms, *point)
-    script.touch_up(ms + 40, *point)
-
-
-def open_settings(script, page, ms):
-    """Drags the info panel down and releases its settings button; returns
-    a time at which the page is open."""
-    x, y = page.panel_strip
-    script.drag(ms, x, y, [(0, 20)] * ((page.panel_drop + 19) // 20))
-    tap(script, ms + 700, page.settings_button)
-    return ms + 1200
+from vorla_e2e import (ENABLE_FADE, KEY_CALL, KEY_OK, LIGHT_TIME, LIGHT_UP_KEY, QUIT_TRACE, WORK,
+                       Page, Script, check_screenshot, open_settings, run_program, tap)
 
 
 def scroll_to_end(script, page, ms):

@@ -1,12 +1,16 @@
 """Helpers for the whole-program tests: running the real vorla binary with a
 script on SDL's dummy driver (through the preload shim, tests/shim) or in a
 window of a virtual X server, and reading back what it did: exit status,
-standard output, the device trace and the configuration file.
+standard output, the device trace, the configuration file and screenshots
+(read and compared with Pillow). Where the widgets, the settings page and the
+soft keyboard are comes from the program's own layout headers.
 
 run_e2e.py sets the paths below from its command line before a test module
 is loaded.
 """
 
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -15,7 +19,7 @@ import subprocess
 import time
 import unittest
 
-import images
+from PIL import Image, ImageChops
 
 PROGRAM = os.environ.get("VORLA_E2E_PROGRAM", "")
 SHIM = os.environ.get("VORLA_E2E_SHIM", "")
@@ -25,9 +29,40 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 REFERENCE_DIR = os.path.join(SOURCE_DIR, "tests", "reference")
 UPDATE_REFERENCES = os.environ.get("VORLA_UPDATE_REFERENCES", "") not in ("", "0")
 
+
+
+def header_constants(relative_path):
+    """The `constexpr int kName = number;` lines of one of the program's
+    headers, as {name: number}."""
+    with open(os.path.join(SOURCE_DIR, relative_path)) as f:
+        return {name: int(value) for name, value in
+                re.findall(r"constexpr int (k\w+) = (-?\d+);", f.read())}
+
+
+def config_defaults():
+    """{(group, key): default} of the program's integer and yes/no keys."""
+    with open(os.path.join(SOURCE_DIR, "src", "core", "config_keys.h")) as f:
+        found = re.findall(r'Key \w+\{"(\w+)", "(\w+)", (-?\w+)\}', f.read())
+    truth = {"true": True, "false": False}
+    return {(group, key): truth[value] if value in truth else int(value)
+            for group, key, value in found}
+
+
+def keyboard_keys():
+    """{label: (x, y, w, h)} of the soft keyboard's head and number keys."""
+    with open(os.path.join(SOURCE_DIR, "src", "soft-keyboard", "sk_keys.h")) as f:
+        found = re.findall(r"\{'\w', \"(\w+)\", \"[^\"]*\", (\d+), (\d+), (\d+), (\d+), \d+\}",
+                           f.read())
+    return {label: tuple(int(v) for v in rect) for label, *rect in found}
+
+
+LAYOUT = header_constants(os.path.join("src", "drawing", "theme_geometry.h"))
+DEFAULTS = config_defaults()
+KEYS = keyboard_keys()
+
 # The wall clock the lock screen shows in scripted runs.
 FAKE_TIME = "2024-05-17 09:41:00"
-SCREEN_W, SCREEN_H = 240, 320
+SCREEN_W, SCREEN_H = LAYOUT["kScreenWidth"], LAYOUT["kScreenHeight"]
 # A hung program is a failure, not a wait without end.
 HANG_GUARD_S = 120
 # Exit status of a run that a sanitizer stopped.
@@ -203,7 +238,11 @@ def write_config(path, values):
 def theme_size(name):
     """(w, h) of a theme image under data/; (0, 0) when it is missing,
     as the program counts it."""
-    return images.png_size(os.path.join(SOURCE_DIR, "data", name)) or (0, 0)
+    try:
+        with Image.open(os.path.join(SOURCE_DIR, "data", name)) as image:
+            return image.size
+    except OSError:
+        return (0, 0)
 
 
 class Geometry:
@@ -216,11 +255,11 @@ class Geometry:
         self.arrow_w, self.arrow_h = theme_size("wdg_unlock/arrow.png")
         self.info_w, self.info_h = theme_size("wdg_info/bg.png")
         self.slider_x = (SCREEN_W - self.slider_w) // 2
-        self.slider_hidden_y = SCREEN_H - 15
+        self.slider_hidden_y = SCREEN_H - DEFAULTS[("WDG_UNLOCK", "MinVisible")]
         self.slider_shown_y = SCREEN_H - self.slider_h
-        self.arrow_rest_x = 20
-        self.arrow_y = 17
-        self.arrow_x_max = 220
+        self.arrow_rest_x = DEFAULTS[("WDG_UNLOCK", "ArrowX")]
+        self.arrow_y = DEFAULTS[("WDG_UNLOCK", "ArrowY")]
+        self.arrow_x_max = DEFAULTS[("FONT", "ArrowXMax")]
 
     def arrow_centre(self, arrow_x=None, slider_y=None):
         arrow_x = self.arrow_rest_x if arrow_x is None else arrow_x
@@ -236,6 +275,90 @@ def needs_theme(test):
     """Skips a test that drags widgets while the theme is not there."""
     return unittest.skipUnless(Geometry().theme_present(),
                                "the theme (data/wdg_*) is not there")(test)
+
+
+FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+# The settings list's rows, and the ones the tests use.
+ROWS = 10
+ENABLE_FADE, LIGHT_TIME, LIGHT_UP_KEY = 2, 4, 6
+
+
+def font_height(path, size):
+    """The line height SDL_ttf gives the font: every row of the list is a
+    label line over a value line of this height."""
+    ttf = ctypes.CDLL(ctypes.util.find_library("SDL_ttf") or "libSDL_ttf-2.0.so.0")
+    ttf.TTF_OpenFont.restype = ctypes.c_void_p
+    ttf.TTF_OpenFont.argtypes = [ctypes.c_char_p, ctypes.c_int]
+    ttf.TTF_FontHeight.argtypes = [ctypes.c_void_p]
+    ttf.TTF_CloseFont.argtypes = [ctypes.c_void_p]
+    if ttf.TTF_Init() != 0:
+        return 0
+    font = ttf.TTF_OpenFont(path.encode(), size)
+    if not font:
+        return 0
+    height = ttf.TTF_FontHeight(font)
+    ttf.TTF_CloseFont(font)
+    return height
+
+
+class Page:
+    """Where things are on the settings page and the soft keyboard with the
+    shipped theme and the default font."""
+
+    def __init__(self):
+        divider_h = theme_size("settings/delim1.png")[1]
+        inset = LAYOUT["kSettingsListInset"]
+        self.row_gap = LAYOUT["kListRowGap"]
+        self.list_y = divider_h + LAYOUT["kSettingsListTopOffset"]
+        self.list_h = LAYOUT["kSettingsListBottom"] - self.list_y
+        self.row_inset = inset
+        self.row_h = 2 * font_height(FONT_PATH, DEFAULTS[("FONT", "Small")])
+        self.content_h = ROWS * self.row_h + (ROWS - 1) * self.row_gap
+        self.end_scroll = self.content_h - self.list_h + 2 * inset
+        button_w, button_h = theme_size("settings/but.png")
+        self.close = (SCREEN_W // 2, LAYOUT["kSettingsButtonY"] + button_h // 2)
+        panel_w, panel_h = theme_size("wdg_info/bg.png")
+        info_button_h = theme_size("wdg_info/but.png")[1]
+        self.panel_strip = (SCREEN_W // 2, 10)
+        self.panel_drop = panel_h
+        self.settings_button = (SCREEN_W // 2,
+                                DEFAULTS[("WDG_INFO", "ButtonY")] + info_button_h // 2)
+        keyboard_w, keyboard_h = theme_size("sk/keyb-char.png")
+        self.keyboard = ((SCREEN_W - keyboard_w) // 2, SCREEN_H - keyboard_h)
+        self.ready = (self.row_h > 0 and button_w > 0 and panel_h > 0 and keyboard_h > 0
+                      and info_button_h > 0)
+
+    def row_centre(self, row, scroll=0):
+        return (SCREEN_W // 2, self.list_y + self.row_inset + row * (self.row_h + self.row_gap)
+                - scroll + self.row_h // 2)
+
+    def key(self, label):
+        """Centre of a key of the number layout, by its label."""
+        x, y, w, h = KEYS[label]
+        return (self.keyboard[0] + x + w // 2, self.keyboard[1] + y + h // 2)
+
+    def digit(self, d):
+        return self.key(str(d))
+
+    def backspace(self):
+        return self.key("Backspace")
+
+    def enter(self):
+        return self.key("Enter")
+
+
+def tap(script, ms, point):
+    script.touch_down(ms, *point)
+    script.touch_up(ms + 40, *point)
+
+
+def open_settings(script, page, ms):
+    """Drags the info panel down and releases its settings button; returns
+    a time at which the page is open."""
+    x, y = page.panel_strip
+    script.drag(ms, x, y, [(0, 20)] * ((page.panel_drop + 19) // 20))
+    tap(script, ms + 700, page.settings_button)
+    return ms + 1200
 
 
 def fresh_workdir(name):
@@ -385,6 +508,40 @@ def reference_path(name):
     return os.path.join(REFERENCE_DIR, "e2e_%s.png" % name)
 
 
+def load_image(path):
+    """A screenshot or reference picture (PNG or BMP) as an RGB image."""
+    with Image.open(path) as image:
+        return image.convert("RGB")
+
+
+class Difference:
+    """How two images of the same size differ: the pixels whose largest
+    channel difference is above the tolerance, the largest difference seen,
+    and the box around the differing pixels (None when there are none)."""
+
+    def __init__(self, actual, expected, channel_tolerance):
+        if actual.size != expected.size:
+            raise ValueError("sizes differ: %dx%d against %dx%d" % (actual.size + expected.size))
+        channels = ImageChops.difference(actual, expected).split()
+        largest_channel = ImageChops.lighter(ImageChops.lighter(channels[0], channels[1]),
+                                             channels[2])
+        self.largest = largest_channel.getextrema()[1]
+        self.mask = largest_channel.point(lambda v: 255 if v > channel_tolerance else 0)
+        self.differing = self.mask.histogram()[255]
+        self.box = self.mask.getbbox()
+        self.total = actual.width * actual.height
+
+    def __str__(self):
+        where = "" if self.box is None else " in the box (%d, %d)-(%d, %d)" % self.box
+        return "%d of %d pixels differ%s (largest channel difference %d)" % (
+            self.differing, self.total, where, self.largest)
+
+    def picture(self, expected):
+        """The differing pixels in red over a dimmed copy of the expected image."""
+        red = Image.new("RGB", expected.size, (255, 0, 0))
+        return Image.composite(red, expected.point(lambda v: v // 3), self.mask)
+
+
 def check_screenshot(test, actual_path, name, channel_tolerance=8, max_differing=40,
                      source=False):
     """Compares a screenshot with tests/reference/e2e_<name>.png: at most
@@ -392,29 +549,28 @@ def check_screenshot(test, actual_path, name, channel_tolerance=8, max_differing
     channel. Each reference has one source test; with
     VORLA_UPDATE_REFERENCES=1 its screenshot becomes the reference instead,
     while the other tests using that reference still compare."""
-    actual = images.load(actual_path)
+    actual = load_image(actual_path)
     reference = reference_path(name)
     if UPDATE_REFERENCES and source:
         os.makedirs(REFERENCE_DIR, exist_ok=True)
-        images.save_png(actual, reference)
+        actual.save(reference)
         print("updated %s" % reference)
         return
     test.assertTrue(os.path.exists(reference),
                     "no reference %s; create it with VORLA_UPDATE_REFERENCES=1" % reference)
-    expected = images.load(reference)
-    difference = images.compare(actual, expected, channel_tolerance)
+    expected = load_image(reference)
+    difference = Difference(actual, expected, channel_tolerance)
     if difference.differing > max_differing:
         base = os.path.splitext(actual_path)[0]
-        images.save_png(actual, base + ".actual.png")
-        images.save_png(images.difference_map(actual, expected, channel_tolerance),
-                        base + ".diff.png")
+        actual.save(base + ".actual.png")
+        difference.picture(expected).save(base + ".diff.png")
         test.fail("screenshot %s does not match %s: %s (see %s.actual.png, %s.diff.png)"
                   % (name, reference, difference, base, base))
 
 
 def screenshot_differs(test, a_path, b_path, channel_tolerance=8, min_differing=20):
     """Asserts that two screenshots show something different."""
-    difference = images.compare(images.load(a_path), images.load(b_path), channel_tolerance)
+    difference = Difference(load_image(a_path), load_image(b_path), channel_tolerance)
     test.assertGreater(difference.differing, min_differing,
                        "%s and %s look the same" % (a_path, b_path))
 
@@ -502,9 +658,7 @@ def wait_for_screen(test, started, display, name, guard_s=30):
     deadline = time.monotonic() + guard_s
     while True:
         display.screenshot(path)
-        expected = images.load(reference_path(name))
-        actual = images.load(path)
-        difference = images.compare(actual, expected, 8)
+        difference = Difference(load_image(path), load_image(reference_path(name)), 8)
         if difference.differing <= 40:
             return
         if time.monotonic() > deadline or not started.running():

@@ -33,7 +33,8 @@ TEST_P(HugeFontSize, SettingsListFontIsNoLargerThanTheWidgetsLimit) {
     SDL_Surface* backdrop = SDL_CreateRGBSurface(SDL_SWSURFACE, 240, 320, 32, 0, 0, 0, 0);
     {
         SettingsList list;
-        list.init(backdrop, 8, 50, 224, 229);
+        list.init(backdrop, settings_test::kListX, settings_test::kListY, settings_test::kListWidth,
+                  theme::kSettingsListBottom - settings_test::kListY);
         ASSERT_NE(list.font, nullptr);
         EXPECT_EQ(TTF_FontHeight(list.font), TTF_FontHeight(largest));
     }

@@ -30,6 +30,7 @@
 // `frames`, `ms` (program time), then `last` lines: the last events read.
 #include "fake_clock.h"
 #include "program_state.h"
+#include "theme_geometry.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -54,8 +55,6 @@ extern "C" int fake_clock_SDL_WaitEvent(SDL_Event* event);
 
 namespace {
 
-constexpr int kScreenW = 240;
-constexpr int kScreenH = 320;
 constexpr Uint32 kFirstGestureMs = 500;
 constexpr Uint32 kWatchPeriodMs = 250;
 constexpr unsigned kRealTimeGuardSeconds = 60;
@@ -319,8 +318,10 @@ Point Anywhere() {
     Random& random = monkey().random;
     if (random.chance(3)) return Point{random.between(-400, 70000), random.between(-400, 70000)};
     if (random.chance(10))
-        return Point{random.between(-20, kScreenW + 20), random.between(-20, kScreenH + 20)};
-    return Point{random.between(0, kScreenW - 1), random.between(0, kScreenH - 1)};
+        return Point{random.between(-20, theme::kScreenWidth + 20),
+                     random.between(-20, theme::kScreenHeight + 20)};
+    return Point{random.between(0, theme::kScreenWidth - 1),
+                 random.between(0, theme::kScreenHeight - 1)};
 }
 
 int Button() {
@@ -425,7 +426,8 @@ Rect BottomPanel() {
 // The part of r on the screen (an empty rectangle when none is).
 Rect OnScreen(Rect r) {
     const int left = std::max(r.x, 0), top = std::max(r.y, 0);
-    const int right = std::min(r.x + r.w, kScreenW), bottom = std::min(r.y + r.h, kScreenH);
+    const int right = std::min(r.x + r.w, theme::kScreenWidth),
+              bottom = std::min(r.y + r.h, theme::kScreenHeight);
     return Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
@@ -473,12 +475,17 @@ Uint32 DragClock(Uint32 t) {
 Uint32 SettingsGesture(Uint32 t) {
     Random& random = monkey().random;
     const int roll = random.between(1, 100);
-    if (roll <= 55) return Tap(t, Point{random.between(8, 231), random.between(40, 277)});
+    const int listLeft = theme::kSettingsListX;
+    const int listRight = theme::kSettingsListX + theme::kSettingsListWidth - 1;
+    const int aboveButton = theme::kSettingsButtonY - 1;
+    if (roll <= 55)
+        return Tap(t, Point{random.between(listLeft, listRight), random.between(40, aboveButton)});
     if (roll <= 85) {
-        return Drag(t, Point{random.between(8, 231), random.between(40, 277)}, 0,
-                    random.between(-40, 40), random.between(1, 12), true);
+        return Drag(t, Point{random.between(listLeft, listRight), random.between(40, aboveButton)},
+                    0, random.between(-40, 40), random.between(1, 12), true);
     }
-    return Tap(t, Point{random.between(0, kScreenW - 1), random.between(278, kScreenH - 1)});
+    return Tap(t, Point{random.between(0, theme::kScreenWidth - 1),
+                        random.between(theme::kSettingsButtonY, theme::kScreenHeight - 1)});
 }
 
 // The soft keyboard: its keys (head and number layout) or, now and then, a

@@ -155,14 +155,14 @@ struct LabelCase {
 
 TEST_F(SettingsItemTest, LabelsTooWideEndInDotsAndTheStoredLabelStaysWhole) {
     const LabelCase cases[] = {
-        {"fits", "Font Size: Small", 224, 16},
+        {"fits", "Font Size: Small", kListWidth, 16},
         {"one cut", "Show bottom panel at startup", 200, 16},
         {"several cuts", "Show bottom panel at startup", 120, 16},
         {"only dots left", "Show top panel at startup", 12, 16},
-        {"huge font", "Enable brightness fade", 224, 300},
+        {"huge font", "Enable brightness fade", kListWidth, 300},
         {"three letters too wide", "YES", 5, 16},
         {"longer than the working copy", std::string(60, 'i'), 2000, 8},
-        {"longer than the stored label", std::string(600, 'W'), 224, 16},
+        {"longer than the stored label", std::string(600, 'W'), kListWidth, 16},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +194,7 @@ TEST_F(SettingsItemTest, TheFirstCutKeepsAllButFourCharactersThenOneMoreGoesEach
 
 TEST_F(SettingsItemTest, EachLabelCountsARowOfItsList) {
     useFont(16);
-    list.width = 224;
+    list.width = kListWidth;
     SettingItem first, second;
     first.makeYesNo(&list, "Enable brightness fade", true);
     second.makeNumber(&list, "Screen slide speed", 25);
@@ -211,7 +211,7 @@ struct ValueCase {
 
 TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
     useFont(16);
-    list.width = 224;
+    list.width = kListWidth;
     const ValueCase cases[] = {
         {Number, 25, "25"},
         {Number, 0, "0"},
@@ -246,7 +246,7 @@ TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
 
 TEST_F(SettingsItemTest, KeyValueZeroKeepsTheKeyButShowsZero) {
     useFont(16);
-    list.width = 224;
+    list.width = kListWidth;
     SettingItem item;
     item.makeKey(&list, "Light Up Key", SDLK_SPACE);
     item.setValue(0);
@@ -255,7 +255,7 @@ TEST_F(SettingsItemTest, KeyValueZeroKeepsTheKeyButShowsZero) {
 }
 
 TEST_F(SettingsItemTest, WithoutAFontRowsHaveNoTextAndNoHeight) {
-    list.width = 224;
+    list.width = kListWidth;
     SettingItem item;
     item.makeNumber(&list, "Screen slide speed", 25);
     EXPECT_EQ(item.labelSurface, nullptr);
@@ -266,7 +266,7 @@ TEST_F(SettingsItemTest, WithoutAFontRowsHaveNoTextAndNoHeight) {
 
 TEST_F(SettingsItemTest, TappingAYesNoRowFlipsItWithAPulse) {
     useFont(16);
-    list.width = 224;
+    list.width = kListWidth;
     list.height = 100;
     SettingItem& item = list.items[0];
     item.makeYesNo(&list, "Enable brightness fade", true);
@@ -284,7 +284,7 @@ TEST_F(SettingsItemTest, ANumberConfirmedUnchangedComesBackAsItsDigits) {
     // The keyboard is not set up here, so the edit hands the text back as it
     // was offered.
     useFont(16);
-    list.width = 224;
+    list.width = kListWidth;
     list.height = 100;
     for (int offered : {-5, 7, 0, INT_MIN}) {
         SCOPED_TRACE(offered);
@@ -347,7 +347,7 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
     for (const CaptureCase& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsList fresh;
-        fresh.init(backdrop, 8, 27, 224, 252);
+        fresh.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
         ASSERT_EQ(fresh.items[6].kind, Key);
         fresh.draw(ScreenSurface.screen);
         SDL_Surface* before = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
@@ -376,7 +376,7 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
 TEST_F(SettingsCaptureTest, ThePromptDarkensThePageAndTheCaptureRestoresIt) {
     using namespace fake_clock;
     useFont(16);
-    list.width = 224;
+    list.width = kListWidth;
     list.height = 100;
     SettingItem& item = keyRow();
     item.makeKey(&list, "Light Up Key", 13);
@@ -404,7 +404,7 @@ TEST_F(SettingsCaptureDeathTest, QuitOrLosingFocusDuringTheCaptureEndsTheProgram
         EXPECT_EXIT(
             {
                 SettingsList edited;
-                edited.init(backdrop, 8, 27, 224, 252);
+                edited.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
                 edited.items[2].setYesNo(false);
                 schedule(10, ending);
                 edited.items[6].activate();

@@ -288,7 +288,7 @@ TEST_F(SettingsConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefa
     Write(keys::LightTime, 12);
     Write(keys::LightUpKey, 32);
     SettingsList list;
-    list.init(backdrop, 8, 27, 224, 252);
+    list.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
     EXPECT_EQ(list.itemCount, 10);
     const SettingKind kinds[] = {YesNo,  YesNo, YesNo,  Number, Number,
                                  Number, Key,   Number, Number, Number};
@@ -314,7 +314,7 @@ TEST_F(SettingsConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefa
 TEST_F(SettingsConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
     {
         SettingsList list;
-        list.init(backdrop, 8, 27, 224, 252);
+        list.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
         list.items[0].setYesNo(true);
         list.items[2].setYesNo(false);
         list.items[4].setValue(12);
@@ -359,7 +359,7 @@ TEST_F(SettingsConfiguredListTest, AListThatWasNeverSetUpWritesNothing) {
 TEST_F(SettingsConfiguredListTest, WithoutItsFontTheListHasFlatRowsAndStillWorks) {
     config.writeEntry("FONT", "Path", QString("/nonexistent/font.ttf"));
     SettingsList list;
-    list.init(backdrop, 8, 27, 224, 252);
+    list.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
     ASSERT_EQ(list.font, nullptr);
     EXPECT_EQ(list.itemCount, 10);
     list.draw(ScreenSurface.screen);

@@ -20,7 +20,7 @@ using namespace fake_clock;
 namespace {
 
 // Where the shipped theme puts the close button: its image's size, centred
-// at y 278.
+// at the button row.
 struct ButtonPlace {
     int x, y, w, h;
     int centreX() const { return x + w / 2; }
@@ -29,7 +29,7 @@ struct ButtonPlace {
 
 ButtonPlace shippedButton() {
     SDL_Surface* image = LoadThemeImage("settings/but.png");
-    ButtonPlace place{(kScreenWidth - DrawingLayer::Width(image)) / 2, 278,
+    ButtonPlace place{(kScreenWidth - DrawingLayer::Width(image)) / 2, theme::kSettingsButtonY,
                       DrawingLayer::Width(image), DrawingLayer::Height(image)};
     ScreenSurface.FreeSurface(image);
     return place;
@@ -125,7 +125,8 @@ TEST_F(ScreenPageTest, AfterOpeningTheScreenShowsTheComposedPage) {
     for (int y : {0, 8, 15, 29, 30, 31, 275, 300, 319}) {
         if (y >= screen.list.y && y <= screen.list.y + screen.list.height) continue;
         for (int x : {0, 5, 120, 239}) {
-            if (button.x <= x && x < button.x + button.w && y >= 278 && y < 278 + button.h) {
+            if (button.x <= x && x < button.x + button.w && y >= button.y &&
+                y < button.y + button.h) {
                 continue;
             }
             const Uint32 onScreen = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) +
@@ -135,10 +136,10 @@ TEST_F(ScreenPageTest, AfterOpeningTheScreenShowsTheComposedPage) {
             EXPECT_EQ(onScreen, onPage) << x << "," << y;
         }
     }
-    // The list sits under the upper divider and ends at y 279.
+    // The list sits under the upper divider and ends at the list's bottom row.
     SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
-    EXPECT_EQ(screen.list.y, DrawingLayer::Height(divider) + 25);
-    EXPECT_EQ(screen.list.y + screen.list.height, 279);
+    EXPECT_EQ(screen.list.y, DrawingLayer::Height(divider) + theme::kSettingsListTopOffset);
+    EXPECT_EQ(screen.list.y + screen.list.height, theme::kSettingsListBottom);
     ScreenSurface.FreeSurface(divider);
     EXPECT_GT(screen.list.contentHeight, 0);
 }
@@ -168,14 +169,14 @@ struct PressCase {
 
 TEST_F(ScreenPageTest, PressesInsideTheListNeverPressTheButton) {
     const PressCase cases[] = {
-        {button.centreX(), 278, true, false},
-        {button.centreX(), 279, true, false},
-        {button.centreX(), 280, false, true},
-        {button.x, 278 + button.h, false, true},
+        {button.centreX(), button.y, true, false},
+        {button.centreX(), theme::kSettingsListBottom, true, false},
+        {button.centreX(), theme::kSettingsListBottom + 1, false, true},
+        {button.x, button.y + button.h, false, true},
         {button.x + button.w, 300, false, true},
         {button.x - 1, 300, false, false},
         {button.x + button.w + 1, 300, false, false},
-        {button.centreX(), 278 + button.h + 1, false, false},
+        {button.centreX(), button.y + button.h + 1, false, false},
         {4, 100, false, false},
     };
     for (const PressCase& c : cases) {
@@ -261,7 +262,8 @@ TEST_F(ScreenPageTest, TheInfoPanelIsHiddenUnlessItWasToShowBeforeTheVisit) {
         ASSERT_EQ(infoPanel.y, 0);
         fake_clock::reset();
         SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
-        const int firstRowY = DrawingLayer::Height(divider) + 25 + 5 + 3;
+        const int firstRowY = DrawingLayer::Height(divider) + theme::kSettingsListTopOffset +
+                              theme::kSettingsListInset + 3;
         ScreenSurface.FreeSurface(divider);
         tap(100, 120, firstRowY);
         tap(300, button.centreX(), button.centreY());
@@ -280,7 +282,9 @@ TEST_F(ScreenPageDeathTest, LosingTheFocusEndsTheProgramWithoutSavingTheVisit) {
     EXPECT_EXIT(
         {
             SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
-            tap(100, 120, DrawingLayer::Height(divider) + 25 + 5 + 3);
+            tap(100, 120,
+                DrawingLayer::Height(divider) + theme::kSettingsListTopOffset +
+                    theme::kSettingsListInset + 3);
             ScreenSurface.FreeSurface(divider);
             schedule(300, active(0, SDL_APPINPUTFOCUS));
             guardWithQuit();
@@ -328,7 +332,7 @@ TEST_F(BareScreenPageTest, WithoutImagesOrFontThePageStillOpensAndClosesUnderThe
         SettingsScreen screen(nullptr);
         EXPECT_TRUE(app.running) << "the page could not be closed";
         EXPECT_EQ(screen.list.font, nullptr);
-        EXPECT_EQ(screen.list.y + screen.list.height, 279);
+        EXPECT_EQ(screen.list.y + screen.list.height, theme::kSettingsListBottom);
         EXPECT_EQ(screen.list.contentHeight, 9 * 6);
         EXPECT_EQ(screen.list.scrollPos, 0);
     }

@@ -70,12 +70,12 @@ inline std::string readFile(const std::string& path) {
 }
 
 // The list rectangle of the controlled list.
-constexpr int kListX = 8;
+constexpr int kListX = theme::kSettingsListX;
 constexpr int kListY = 50;
-constexpr int kListWidth = 224;
-constexpr int kInnerTop = kListY + 5;
+constexpr int kListWidth = theme::kSettingsListWidth;
+constexpr int kInnerTop = kListY + theme::kSettingsListInset;
 
-// Lays `list` out at (8, 50, 224, height) with YesNo rows of the given
+// Lays `list` out at (kListX, kListY, kListWidth, height) with YesNo rows of the given
 // heights and no text, over a plain backdrop, and draws it once so that the
 // content height is known.
 inline void layOut(SettingsList& list, SDL_Surface* backdrop, const std::vector<int>& rowHeights,

@@ -113,15 +113,15 @@ Canvas SettingsPreview(const std::vector<ThemeFile>& files, FontSet& fonts) {
     screen.Draw(divider, 0, theme::kSettingsTopDividerY);
     screen.Draw(divider, 0, theme::kSettingsBottomDividerY);
     const TrueTypeFont& font = fonts.Regular(16);
-    DrawText(screen, font, "SETTINGS", (theme::kScreenWidth - TextWidth(font, "SETTINGS")) / 2, 8,
-             kWhite);
+    DrawText(screen, font, "SETTINGS", (theme::kScreenWidth - TextWidth(font, "SETTINGS")) / 2,
+             theme::kSettingsTitleY, kWhite);
     const char* rows[][2] = {
         {"Show top panel at startup", "NO"}, {"Show bottom panel at st...", "NO"},
         {"Enable brightness fade", "YES"},   {"Normal LCD Sleep time (...", "30"},
         {"Vorla LCD Sleep time (sec)", "5"}, {"Screen slide speed", "25"}};
     Canvas rowDivider = Find(files, "settings/delim0.png");
     const int innerX = theme::kSettingsListX + theme::kSettingsListInset;
-    int top = divider.Height() + 25 + theme::kSettingsListInset;
+    int top = divider.Height() + theme::kSettingsListTopOffset + theme::kSettingsListInset;
     const int bottom = theme::kSettingsBottomDividerY;
     for (const auto& row : rows) {
         int rowHeight = 2 * font.Height();

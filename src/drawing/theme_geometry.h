@@ -1,6 +1,10 @@
 // Where the program places and reads the theme: the screen, the keyboard's key
-// table, and the fixed offsets of the widgets and the settings page. The theme
-// generator draws its images to fit these; the theme checker verifies them.
+// table, the fixed offsets of the widgets and the settings page, and the
+// marker colours of the images. The program lays itself out with these; the
+// theme generator draws its images to fit them, the theme checker verifies a
+// theme against them, and the tests and the monkey aim at them (the Python
+// tests read this file). One constant per line, so that it stays easy to read
+// from outside.
 #pragma once
 
 #include "sk_keys.h"
@@ -19,12 +23,20 @@ inline constexpr const auto& kNumberKeys = SK::kNumberKeys;
 // The clock draws its date line this far below its top.
 constexpr int kClockDateOffset = 47;
 
-// Settings page: dividers at these rows, the close button's top, the list.
+// Settings page: the title's top, the dividers at these rows, the close
+// button's top.
+constexpr int kSettingsTitleY = 8;
 constexpr int kSettingsTopDividerY = 30;
 constexpr int kSettingsBottomDividerY = 275;
 constexpr int kSettingsButtonY = 278;
+// The list: its top lies this far below the divider image's height, it keeps
+// at least the minimum height and always ends at the bottom row.
 constexpr int kSettingsListX = 8;
 constexpr int kSettingsListWidth = 224;
+constexpr int kSettingsListTopOffset = 25;
+constexpr int kSettingsListMinHeight = 10;
+constexpr int kSettingsListBottom = 279;
+// The rows are drawn this far inside the list's rectangle.
 constexpr int kSettingsListInset = 5;
 // The list's row divider sits in the gap between rows: its top is this many
 // rows above the next row, and the gap is kListRowGap rows high.
@@ -32,12 +44,16 @@ constexpr int kListRowGap = 6;
 constexpr int kListDividerRise = 4;
 
 // Bitmap fonts: the marker colour of the top row and the glyph range.
-constexpr int kMarkerR = 0, kMarkerG = 255, kMarkerB = 255;
+constexpr int kMarkerR = 0;
+constexpr int kMarkerG = 255;
+constexpr int kMarkerB = 255;
 constexpr char kFirstGlyph = '!';
 constexpr char kLastGlyph = '~';
 constexpr int kGlyphCount = kLastGlyph - kFirstGlyph + 1;
 
 // The keyboard's transparent colour.
-constexpr int kKeyR = 255, kKeyG = 0, kKeyB = 255;
+constexpr int kKeyR = 255;
+constexpr int kKeyG = 0;
+constexpr int kKeyB = 255;
 
 }  // namespace theme
