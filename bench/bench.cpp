@@ -33,7 +33,7 @@ namespace {
 // arrow's glide, the flip, and the keys the loop reads in every pass.
 __attribute__((noinline)) void OnePass() {
     app.dispatchEvents();
-    if (unlockSlider.arrowReturning) unlockSlider.ReturnStep();
+    if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) app.running = false;
     app.flipIfLit();
     (void)Read(keys::LimitFPS);
     (void)ReadAtLeast(keys::ScreenMaxFPS, 1);

@@ -22,7 +22,6 @@ constexpr const char* kAppAuthor = "Vorla developers";
 constexpr int kVideoBitsPerPixel = 32;
 constexpr int kRefreshMs = 2000;
 constexpr useconds_t kDarkPauseMicros = 500000;
-constexpr int kVibrationMs = 50;
 
 // The whole screen as a source rectangle, for drawing the wallpaper.
 SDL_Rect WholeScreen() {
@@ -87,7 +86,7 @@ bool LockScreenApp::run(char** argv) {
     while (running) {
         frame.start();
         dispatchEvents();
-        if (unlockSlider.arrowReturning) unlockSlider.ReturnStep();
+        if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
         flipIfLit();
         CapFrameRate(frame);
 

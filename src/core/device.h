@@ -3,6 +3,10 @@
 // path and the USB status. One global instance, `ezx`.
 #pragma once
 
+// The program's one haptic cue: the pulse of the vibrator on a press (and on
+// the way out), in milliseconds.
+constexpr int kVibrationMs = 50;
+
 class EzxDevice {
 public:
     EzxDevice();

@@ -15,7 +15,6 @@ namespace {
 // Pause before waiting again when waiting for an event fails, so that a
 // failing event queue does not spin the processor.
 constexpr Uint32 kFailedWaitPauseMs = 100;
-constexpr int kVibrationMs = 50;
 }  // namespace
 
 void LockScreenApp::dispatchEvents() {
@@ -71,58 +70,31 @@ void LockScreenApp::onKeyUp(int sym) {
     if (sym == Read(keys::LightUpKey)) userActivity = true;
 }
 
+// The widgets handle their own touches; the dispatch hands every touch to
+// each of them, in the same order for press, motion and release.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
     lastMotionDx = dx;
     lastMotionDy = dy;
     // Every drag in progress follows the same motion.
-    if (clockWidget.dragging) clockWidget.MoveBy(dx, dy);
-    if (unlockSlider.panelDragging) unlockSlider.MoveBy(dx, dy);
-    if (unlockSlider.arrowDragging) unlockSlider.ArrowMoveBy(dx);
-    if (infoPanel.dragging) infoPanel.MoveBy(dx, dy);
+    clockWidget.Drag(dx, dy);
+    if (unlockSlider.Drag(dx, dy)) running = false;  // the unlock: this pass is the last
+    infoPanel.Drag(dx, dy);
     userActivity = true;
 }
 
 void LockScreenApp::onTouchDown(int x, int y) {
-    if (clockWidget.HitTest(x, y)) clockWidget.dragging = true;
-
-    if (unlockSlider.ArrowHitTest(x, y)) {
-        unlockSlider.arrowReturning = false;
-        unlockSlider.arrowDragging = true;
-        ezx.vibrate(kVibrationMs);
-    } else if (unlockSlider.HitTest(x, y)) {
-        unlockSlider.panelDragging = true;
-    }
-
-    if (infoPanel.ButtonHitTest(x, y)) {
-        infoPanel.buttonPressed = true;
-        infoPanel.DrawButton(ScreenSurface.screen, true);
-        ScreenSurface.Flip(ScreenSurface.screen);
-    } else if (infoPanel.HitTest(x, y)) {
-        infoPanel.dragging = true;
-    }
+    clockWidget.Press(x, y);
+    unlockSlider.Press(x, y);
+    infoPanel.Press(x, y);
     userActivity = true;
 }
 
 void LockScreenApp::onTouchUp(int, int) {
-    clockWidget.dragging = false;
     // A released panel settles in the direction of the last motion.
-    if (infoPanel.dragging) {
-        infoPanel.dragging = false;
-        infoPanel.ShowHide(lastMotionDy);
-    }
-    if (unlockSlider.panelDragging) {
-        unlockSlider.panelDragging = false;
-        unlockSlider.ShowHide(lastMotionDy);
-    }
-    if (unlockSlider.arrowDragging) {
-        unlockSlider.arrowReturning = true;
-        unlockSlider.arrowDragging = false;
-    }
-    if (infoPanel.buttonPressed) {
-        infoPanel.buttonPressed = false;
-        infoPanel.DrawButton(ScreenSurface.screen, false);
-        ScreenSurface.Flip(ScreenSurface.screen);
-        ezx.vibrate(kVibrationMs);
+    clockWidget.Release();
+    infoPanel.Release(lastMotionDy);
+    unlockSlider.Release(lastMotionDy);
+    if (infoPanel.ReleaseButton()) {
         // Runs the settings page until the user leaves it; its destruction
         // puts the lock screen back.
         SettingsScreen screen(wallpaper);

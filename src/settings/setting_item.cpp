@@ -89,7 +89,7 @@ void SettingItem::setValue(int value) {
 }
 
 void SettingItem::activate() {
-    ezx.vibrate(50);
+    ezx.vibrate(kVibrationMs);
     SDL_Surface* screen = ScreenSurface.screen;
     if (kind == YesNo) {
         setYesNo(!yesNo);

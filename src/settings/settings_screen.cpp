@@ -145,7 +145,7 @@ void SettingsScreen::onTouchDown(int x, int y) {
 void SettingsScreen::onTouchUp(int, int y) {
     if (buttonPressed) {
         buttonPressed = false;
-        ezx.vibrate(50);
+        ezx.vibrate(kVibrationMs);
         drawButton(buttonImage);
         ScreenSurface.Flip(ScreenSurface.screen);
         running = false;

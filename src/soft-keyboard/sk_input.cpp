@@ -162,7 +162,7 @@ void HandleTouch(int x, int y) {
 void DoAction(int index) {
     if (index < 1 || index > keyTable.keyCount) return;
     const KeyRecord& key = keyTable.keys[index];
-    ezx.vibrate(50);
+    ezx.vibrate(kVibrationMs);
     if (IsTypingKey(index)) {
         AppendText(key.keyText);
     } else if (!PerformControl(key.label)) {

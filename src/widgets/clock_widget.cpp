@@ -4,13 +4,9 @@
 #include <cstdio>
 
 #include "drawing_layer.h"
-#include "info_panel.h"
 #include "theme_geometry.h"
-#include "unlock_slider.h"
-#include "widget_rules.h"
 
 ClockWidget::~ClockWidget() {
-    ScreenSurface.FreeSurface(background);
     ScreenSurface.FreeSurface(timeText);
     ScreenSurface.FreeSurface(dateText);
     ScreenSurface.CloseFont(smallFont);
@@ -45,9 +41,7 @@ void ClockWidget::Refresh() {
 }
 
 void ClockWidget::Redraw(SDL_Surface* target) {
-    const int w = DrawingLayer::Width(background);
-    const int h = DrawingLayer::Height(background);
-    RepairWallpaper(wallpaper, x, y, w, h, target);
+    RepairWallpaper(wallpaper, x, y, Width(), Height(), target);
     char line[32];
     snprintf(line, sizeof line, "%d%d:%d%d", hour / 10, hour % 10, minute / 10, minute % 10);
     ScreenSurface.FreeSurface(timeText);
@@ -59,69 +53,41 @@ void ClockWidget::Redraw(SDL_Surface* target) {
 }
 
 void ClockWidget::Compose(SDL_Surface* target, bool update) {
-    const int w = DrawingLayer::Width(background);
+    const int w = Width();
     DrawImage(background, x, y, target);
     DrawImage(timeText, x + (w - DrawingLayer::Width(timeText)) / 2, y, target);
     DrawImage(dateText, x + (w - DrawingLayer::Width(dateText)) / 2, y + theme::kClockDateOffset,
               target);
-    if (update) UpdateScreenRect(x, y, w, DrawingLayer::Height(background));
-}
-
-bool ClockWidget::HitTest(int px, int py) const {
-    return PointOnRect(px, py, x, y, DrawingLayer::Width(background),
-                       DrawingLayer::Height(background));
+    if (update) UpdateScreenRect(x, y, w, Height());
 }
 
 void ClockWidget::MoveBy(int dx, int dy) {
     MoveTo(x + dx, y + dy);
 }
 
+// Between the strips of the two hidden panels, then as the panels allow.
 void ClockWidget::MoveTo(int nx, int ny) {
-    const int w = DrawingLayer::Width(background);
-    const int h = DrawingLayer::Height(background);
-    nx = LimitToScreenX(nx, w);
+    const int h = Height();
     const int topLimit = ReadWidgetValue(keys::InfoMinVisible);
-    const int bottomStrip = ReadWidgetValue(keys::UnlockMinVisible);
-    if (ny + h > kScreenHeight - bottomStrip) {
-        ny = kScreenHeight - bottomStrip - h;
+    const int bottomLimit = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible) - h;
+    if (ny > bottomLimit) {
+        ny = bottomLimit;
     } else if (ny < topLimit) {
         ny = topLimit;
     }
-
-    // A move that would end overlapping a panel is refused as a whole
-    // ("held"); a clock touching a panel that shows more than its strip
-    // pushes it.
-    bool held = false;
-    const int panelBottom = infoPanel.y + infoPanel.Height();
-    if (ny < panelBottom) {
-        if (y > panelBottom) {
-            ny = panelBottom;
-        } else if (y == panelBottom && panelBottom > topLimit) {
-            infoPanel.MoveBy(0, ny - y);
-        } else {
-            held = true;
-        }
-    }
-    const int sliderTop = unlockSlider.y;
-    if (ny + h > sliderTop) {
-        if (y + h < sliderTop) {
-            ny = sliderTop - h;
-        } else if (y + h == sliderTop && kScreenHeight - sliderTop > bottomStrip) {
-            unlockSlider.MoveBy(0, ny - y);
-        } else {
-            held = true;
-        }
-    }
-    if (held || (nx == x && ny == y)) return;
-
-    RepairWallpaper(wallpaper, x, y, w, h, ScreenSurface.screen);
-    const int oldX = x, oldY = y;
-    x = nx;
-    y = ny;
-    Compose(ScreenSurface.screen, false);
-    UpdateMoveArea(oldX, oldY, x, y, w, h);
+    const std::optional<int> row = ClockRowAmongPanels(ny);
+    if (!row) return;
+    PlaceAt(LimitToScreenX(nx, Width()), *row, [this] { Compose(ScreenSurface.screen, false); });
 }
 
-int ClockWidget::Height() const {
-    return DrawingLayer::Height(background);
+void ClockWidget::Press(int px, int py) {
+    if (HitTest(px, py)) dragging = true;
+}
+
+void ClockWidget::Drag(int dx, int dy) {
+    if (dragging) MoveBy(dx, dy);
+}
+
+void ClockWidget::Release() {
+    dragging = false;
 }

@@ -5,8 +5,9 @@
 #include <SDL_ttf.h>
 
 #include "platform.h"
+#include "widget_rules.h"
 
-class ClockWidget {
+class ClockWidget : public WidgetBox {
 public:
     ClockWidget() = default;
     ~ClockWidget();
@@ -16,23 +17,24 @@ public:
     int day = -1;
     int hour = -1;
     int minute = -1;
-    SDL_Surface* background = nullptr;
-    SDL_Surface* wallpaper = nullptr;  // not owned
     SDL_Surface* timeText = nullptr;
     SDL_Surface* dateText = nullptr;
     TTF_Font* smallFont = nullptr;
     TTF_Font* bigFont = nullptr;
     bool dragging = false;
-    int x = 0, y = 0;
 
     void Create(int x, int y, SDL_Surface* wallpaper);
     void Refresh();
     void Redraw(SDL_Surface* target);
     void Compose(SDL_Surface* target, bool update);
-    bool HitTest(int px, int py) const;
     void MoveBy(int dx, int dy);
     void MoveTo(int nx, int ny);
-    int Height() const;
+
+    // Touch handling: a press on the clock starts a drag, every motion moves
+    // it by the motion's (dx, dy) while the drag lasts, the release ends it.
+    void Press(int px, int py);
+    void Drag(int dx, int dy);
+    void Release();
 };
 
 extern ClockWidget clockWidget;

@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clock_widget.h"
 #include "device.h"
 #include "drawing_layer.h"
-#include "widget_rules.h"
 
 InfoPanel::~InfoPanel() {
-    ScreenSurface.FreeSurface(background);
     ScreenSurface.FreeSurface(button);
     ScreenSurface.FreeSurface(buttonPressedImage);
     ScreenSurface.FreeSurface(statusSurface);
@@ -20,9 +17,9 @@ void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
     background = LoadThemeImage("wdg_info/bg.png");
     button = LoadThemeImage("wdg_info/but.png");
     buttonPressedImage = LoadThemeImage("wdg_info/butp.png");
-    const int w = DrawingLayer::Width(background);
+    const int w = Width();
     x = (kScreenWidth - w) / 2;
-    y = ReadWidgetValue(keys::InfoMinVisible) - DrawingLayer::Height(background);
+    y = ReadWidgetValue(keys::InfoMinVisible) - Height();
     wallpaper = wallpaperSurface;
     font = LoadWidgetFont(keys::FontSmall);
     snprintf(statusText, sizeof statusText, " ");
@@ -51,13 +48,12 @@ void InfoPanel::UpdateStatus() {
     memcpy(statusText, line, sizeof statusText);
     ScreenSurface.FreeSurface(statusSurface);
     statusSurface = RenderLine(font, statusText);
-    statusX = (DrawingLayer::Width(background) - DrawingLayer::Width(statusSurface)) / 2;
+    statusX = (Width() - DrawingLayer::Width(statusSurface)) / 2;
     RedrawWithBackground(ScreenSurface.screen);
 }
 
 void InfoPanel::RedrawWithBackground(SDL_Surface* target) {
-    RepairWallpaper(wallpaper, x, y, DrawingLayer::Width(background),
-                    DrawingLayer::Height(background), target);
+    RepairWallpaper(wallpaper, x, y, Width(), Height(), target);
     Draw(target, true);
 }
 
@@ -65,9 +61,7 @@ void InfoPanel::Draw(SDL_Surface* target, bool update) {
     DrawImage(background, x, y, target);
     DrawStatus(target);
     DrawButton(target, false);
-    if (update) {
-        UpdateScreenRect(x, y, DrawingLayer::Width(background), DrawingLayer::Height(background));
-    }
+    if (update) UpdateScreenRect(x, y, Width(), Height());
 }
 
 void InfoPanel::DrawStatus(SDL_Surface* target) {
@@ -76,11 +70,6 @@ void InfoPanel::DrawStatus(SDL_Surface* target) {
 
 void InfoPanel::DrawButton(SDL_Surface* target, bool pressed) {
     DrawImage(pressed ? buttonPressedImage : button, x + buttonX, y + buttonY, target);
-}
-
-bool InfoPanel::HitTest(int px, int py) const {
-    return PointOnRect(px, py, x, y, DrawingLayer::Width(background),
-                       DrawingLayer::Height(background));
 }
 
 bool InfoPanel::ButtonHitTest(int px, int py) const {
@@ -92,39 +81,21 @@ void InfoPanel::MoveBy(int dx, int dy) {
     MoveTo(x + dx, y + dy);
 }
 
+// Between hidden (only its strip of MinVisible rows shows) and fully shown,
+// then as the clock allows.
 void InfoPanel::MoveTo(int nx, int ny) {
-    const int w = DrawingLayer::Width(background);
-    const int h = DrawingLayer::Height(background);
-    nx = LimitToScreenX(nx, w);
-    const int hiddenY = ReadWidgetValue(keys::InfoMinVisible) - h;
+    const int hiddenY = ReadWidgetValue(keys::InfoMinVisible) - Height();
     if (ny > 0) {
         ny = 0;
     } else if (ny < hiddenY) {
         ny = hiddenY;
     }
-
-    // Coming down against the clock: a panel from above stops there; one
-    // that touches it while not fully shown pushes it down.
-    const int clockTop = clockWidget.y;
-    if (ny + h > clockTop) {
-        if (y + h < clockTop) {
-            ny = clockTop - h;
-        } else if (y + h == clockTop && y < 0) {
-            clockWidget.MoveBy(0, ny - y);
-        }
-    }
-    if (nx == x && ny == y) return;
-
-    RepairWallpaper(wallpaper, x, y, w, h, ScreenSurface.screen);
-    const int oldX = x, oldY = y;
-    x = nx;
-    y = ny;
-    Draw(ScreenSurface.screen, false);
-    UpdateMoveArea(oldX, oldY, x, y, w, h);
+    PlaceAt(LimitToScreenX(nx, Width()), InfoPanelRowAboveClock(ny),
+            [this] { Draw(ScreenSurface.screen, false); });
 }
 
 void InfoPanel::ShowHide(int direction) {
-    const int h = DrawingLayer::Height(background);
+    const int h = Height();
     if (direction > 0) {
         GlidePanel(*this, 1, [&] { return y < 0; });
     } else if (direction < 0) {
@@ -132,6 +103,31 @@ void InfoPanel::ShowHide(int direction) {
     }
 }
 
-int InfoPanel::Height() const {
-    return DrawingLayer::Height(background);
+void InfoPanel::Press(int px, int py) {
+    if (ButtonHitTest(px, py)) {
+        buttonPressed = true;
+        DrawButton(ScreenSurface.screen, true);
+        ScreenSurface.Flip(ScreenSurface.screen);
+    } else if (HitTest(px, py)) {
+        dragging = true;
+    }
+}
+
+void InfoPanel::Drag(int dx, int dy) {
+    if (dragging) MoveBy(dx, dy);
+}
+
+void InfoPanel::Release(int lastDy) {
+    if (!dragging) return;
+    dragging = false;
+    ShowHide(lastDy);
+}
+
+bool InfoPanel::ReleaseButton() {
+    if (!buttonPressed) return false;
+    buttonPressed = false;
+    DrawButton(ScreenSurface.screen, false);
+    ScreenSurface.Flip(ScreenSurface.screen);
+    ezx.vibrate(kVibrationMs);
+    return true;
 }

@@ -4,13 +4,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-class InfoPanel {
+#include "widget_rules.h"
+
+class InfoPanel : public WidgetBox {
 public:
     InfoPanel() = default;
     ~InfoPanel();
 
-    SDL_Surface* background = nullptr;
-    SDL_Surface* wallpaper = nullptr;  // not owned
     SDL_Surface* button = nullptr;
     SDL_Surface* buttonPressedImage = nullptr;
     SDL_Surface* statusSurface = nullptr;
@@ -25,7 +25,6 @@ public:
     int buttonY = 0;
     bool dragging = false;
     bool buttonPressed = false;
-    int x = 0, y = 0;
 
     void Create(SDL_Surface* wallpaper);
     void UpdateStatus();
@@ -33,12 +32,21 @@ public:
     void Draw(SDL_Surface* target, bool update);
     void DrawStatus(SDL_Surface* target);
     void DrawButton(SDL_Surface* target, bool pressed);
-    bool HitTest(int px, int py) const;
     bool ButtonHitTest(int px, int py) const;
     void MoveBy(int dx, int dy);
     void MoveTo(int nx, int ny);
     void ShowHide(int direction);
-    int Height() const;
+
+    // Touch handling: a press on the settings button shows it pressed at
+    // once, a press elsewhere on the panel starts a drag; every motion moves
+    // the panel while the drag lasts; the release of a drag settles the panel
+    // by the last motion's vertical direction (lastDy).
+    void Press(int px, int py);
+    void Drag(int dx, int dy);
+    void Release(int lastDy);
+    // The release of a pressed settings button: shows the button released,
+    // with the press pulse. True when the settings page is to open.
+    bool ReleaseButton();
 };
 
 extern InfoPanel infoPanel;

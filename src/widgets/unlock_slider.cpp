@@ -2,30 +2,22 @@
 
 #include <algorithm>
 
-#include "app.h"
-#include "clock_widget.h"
+#include "device.h"
 #include "drawing_layer.h"
-#include "widget_rules.h"
 
 UnlockSlider::~UnlockSlider() {
-    ScreenSurface.FreeSurface(background);
     ScreenSurface.FreeSurface(arrow);
 }
 
 void UnlockSlider::Create(SDL_Surface* wallpaperSurface) {
     background = LoadThemeImage("wdg_unlock/bg.png");
     arrow = LoadThemeImage("wdg_unlock/arrow.png");
-    x = (kScreenWidth - DrawingLayer::Width(background)) / 2;
+    x = (kScreenWidth - Width()) / 2;
     y = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible);
     arrowX = ReadWidgetValue(keys::ArrowX);
     arrowY = ReadWidgetValue(keys::ArrowY);
     wallpaper = wallpaperSurface;
     Draw(ScreenSurface.screen, true);
-}
-
-bool UnlockSlider::HitTest(int px, int py) const {
-    return PointOnRect(px, py, x, y, DrawingLayer::Width(background),
-                       DrawingLayer::Height(background));
 }
 
 bool UnlockSlider::ArrowHitTest(int px, int py) const {
@@ -37,53 +29,34 @@ void UnlockSlider::MoveBy(int dx, int dy) {
     MoveTo(x + dx, y + dy);
 }
 
+// Between fully shown and hidden (only its strip of MinVisible rows shows),
+// then as the clock allows.
 void UnlockSlider::MoveTo(int nx, int ny) {
-    const int w = DrawingLayer::Width(background);
-    const int h = DrawingLayer::Height(background);
-    nx = LimitToScreenX(nx, w);
     const int hiddenY = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible);
     if (ny > hiddenY) {
         ny = hiddenY;
-    } else if (ny < kScreenHeight - h) {
-        ny = kScreenHeight - h;
+    } else if (ny < kScreenHeight - Height()) {
+        ny = kScreenHeight - Height();
     }
-
-    // Rising against the clock: a panel coming from below stops there; one
-    // that touches it while not fully shown pushes it up.
-    const int clockBottom = clockWidget.y + clockWidget.Height();
-    if (ny < clockBottom) {
-        if (y > clockBottom) {
-            ny = clockBottom;
-        } else if (y == clockBottom && kScreenHeight - y < h) {
-            clockWidget.MoveBy(0, ny - y);
-        }
-    }
-    if (nx == x && ny == y) return;
-
-    RepairWallpaper(wallpaper, x, y, w, h, ScreenSurface.screen);
-    const int oldX = x, oldY = y;
-    x = nx;
-    y = ny;
-    Draw(ScreenSurface.screen, false);
-    UpdateMoveArea(oldX, oldY, x, y, w, h);
+    PlaceAt(LimitToScreenX(nx, Width()), SliderRowBelowClock(ny),
+            [this] { Draw(ScreenSurface.screen, false); });
 }
 
-void UnlockSlider::ArrowMoveBy(int dx) {
-    ArrowMoveTo(arrowX + dx);
+bool UnlockSlider::ArrowMoveBy(int dx) {
+    return ArrowMoveTo(arrowX + dx);
 }
 
-void UnlockSlider::ArrowMoveTo(int ax) {
+bool UnlockSlider::ArrowMoveTo(int ax) {
     const int aw = DrawingLayer::Width(arrow);
     const int rightEnd = ReadWidgetValue(keys::ArrowXMax) - aw;
-    if (ax > rightEnd) {
-        // Pushed past the right end: this is the unlock. The main loop ends
-        // after its current pass.
+    // Pushed past the right end: this is the unlock.
+    const bool unlocked = ax > rightEnd;
+    if (unlocked) {
         ax = rightEnd;
-        app.running = false;
     } else {
         ax = std::max(ax, ReadWidgetValue(keys::ArrowX));
     }
-    if (ax == arrowX) return;
+    if (ax == arrowX) return unlocked;
 
     // The arrow's old area gets the wallpaper and the panel back; the new
     // arrow shows with the main loop's next flip.
@@ -93,19 +66,20 @@ void UnlockSlider::ArrowMoveTo(int ax) {
     DrawPart(background, arrowX, arrowY, aw, ah, ScreenSurface.screen, screenX, screenY);
     arrowX = ax;
     DrawArrow(ScreenSurface.screen);
+    return unlocked;
 }
 
-void UnlockSlider::ReturnStep() {
+bool UnlockSlider::ReturnStep() {
     if (arrowX == ReadWidgetValue(keys::ArrowX)) {
         arrowReturning = false;
-        return;
+        return false;
     }
     const int speed = std::min(ReadAtLeast(keys::ArrowRetSpeed, 1), kCoordinateLimit);
-    ArrowMoveBy(-speed);
+    return ArrowMoveBy(-speed);
 }
 
 void UnlockSlider::ShowHide(int direction) {
-    const int h = DrawingLayer::Height(background);
+    const int h = Height();
     if (direction > 0) {
         GlidePanel(*this, 1,
                    [&] { return kScreenHeight - y > ReadWidgetValue(keys::UnlockMinVisible); });
@@ -117,15 +91,35 @@ void UnlockSlider::ShowHide(int direction) {
 void UnlockSlider::Draw(SDL_Surface* target, bool update) {
     DrawImage(background, x, y, target);
     DrawArrow(target);
-    if (update) {
-        UpdateScreenRect(x, y, DrawingLayer::Width(background), DrawingLayer::Height(background));
-    }
+    if (update) UpdateScreenRect(x, y, Width(), Height());
 }
 
 void UnlockSlider::DrawArrow(SDL_Surface* target) {
     DrawImage(arrow, x + arrowX, y + arrowY, target);
 }
 
-int UnlockSlider::Height() const {
-    return DrawingLayer::Height(background);
+void UnlockSlider::Press(int px, int py) {
+    if (ArrowHitTest(px, py)) {
+        arrowReturning = false;
+        arrowDragging = true;
+        ezx.vibrate(kVibrationMs);
+    } else if (HitTest(px, py)) {
+        panelDragging = true;
+    }
+}
+
+bool UnlockSlider::Drag(int dx, int dy) {
+    if (panelDragging) MoveBy(dx, dy);
+    return arrowDragging && ArrowMoveBy(dx);
+}
+
+void UnlockSlider::Release(int lastDy) {
+    if (panelDragging) {
+        panelDragging = false;
+        ShowHide(lastDy);
+    }
+    if (arrowDragging) {
+        arrowReturning = true;
+        arrowDragging = false;
+    }
 }

@@ -3,32 +3,42 @@
 
 #include <SDL.h>
 
-class UnlockSlider {
+#include "widget_rules.h"
+
+class UnlockSlider : public WidgetBox {
 public:
     UnlockSlider() = default;
     ~UnlockSlider();
 
-    SDL_Surface* background = nullptr;
-    SDL_Surface* wallpaper = nullptr;  // not owned
     SDL_Surface* arrow = nullptr;
     bool panelDragging = false;
     bool arrowDragging = false;
     bool arrowReturning = false;
-    int x = 0, y = 0;
     int arrowX = 0, arrowY = 0;
 
     void Create(SDL_Surface* wallpaper);
-    bool HitTest(int px, int py) const;
     bool ArrowHitTest(int px, int py) const;
     void MoveBy(int dx, int dy);
     void MoveTo(int nx, int ny);
-    void ArrowMoveBy(int dx);
-    void ArrowMoveTo(int ax);
-    void ReturnStep();
+    // Arrow moves report the unlock: true when the move asked for a place
+    // beyond the arrow's right end (the arrow then rests at that end).
+    [[nodiscard]] bool ArrowMoveBy(int dx);
+    [[nodiscard]] bool ArrowMoveTo(int ax);
+    // One step of the arrow's return glide; true when it unlocked.
+    [[nodiscard]] bool ReturnStep();
     void ShowHide(int direction);
     void Draw(SDL_Surface* target, bool update);
     void DrawArrow(SDL_Surface* target);
-    int Height() const;
+
+    // Touch handling: a press on the arrow stops its return glide and starts
+    // an arrow drag with the press pulse, a press elsewhere on the panel
+    // starts a panel drag; every motion moves what is dragged (Drag reports
+    // the unlock as ArrowMoveBy does); the release of a panel drag settles
+    // the panel by the last motion's vertical direction (lastDy), the
+    // release of the arrow sets it gliding back.
+    void Press(int px, int py);
+    [[nodiscard]] bool Drag(int dx, int dy);
+    void Release(int lastDy);
 };
 
 extern UnlockSlider unlockSlider;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "clock_widget.h"
 #include "drawing_layer.h"
+#include "info_panel.h"
+#include "unlock_slider.h"
 
 int ReadWidgetValue(const IntKey& key) {
     return std::clamp(Read(key), -kCoordinateLimit, kCoordinateLimit);
@@ -48,7 +51,128 @@ int LimitToScreenX(int nx, int w) {
     return nx;
 }
 
-void UpdateMoveArea(int oldX, int oldY, int newX, int newY, int w, int h) {
-    UpdateScreenRect(std::min(oldX, newX), std::min(oldY, newY), std::abs(newX - oldX) + w,
-                     std::abs(newY - oldY) + h);
+WidgetBox::~WidgetBox() {
+    ScreenSurface.FreeSurface(background);
+}
+
+int WidgetBox::Width() const {
+    return DrawingLayer::Width(background);
+}
+
+int WidgetBox::Height() const {
+    return DrawingLayer::Height(background);
+}
+
+bool WidgetBox::HitTest(int px, int py) const {
+    return PointOnRect(px, py, x, y, Width(), Height());
+}
+
+void WidgetBox::UpdateMoveArea(int oldX, int oldY) const {
+    UpdateScreenRect(std::min(oldX, x), std::min(oldY, y), std::abs(x - oldX) + Width(),
+                     std::abs(y - oldY) + Height());
+}
+
+namespace {
+// A vertical meeting of a moving widget with a neighbour, measured along the
+// direction in which the mover comes towards it (rows counted upwards when
+// the neighbour lies above): the mover's facing edge before and after the
+// move, and the neighbour's facing edge.
+struct Approach {
+    int from;
+    int to;
+    int edge;
+};
+
+// The mover's bottom edge towards a neighbour's top edge below it.
+Approach TowardsBelow(int top, int newTop, int height, int neighbourTop) {
+    return {top + height, newTop + height, neighbourTop};
+}
+
+// The mover's top edge towards a neighbour's bottom edge above it.
+Approach TowardsAbove(int top, int newTop, int neighbourBottom) {
+    return {-top, -newTop, -neighbourBottom};
+}
+
+enum class Meeting {
+    Clear,        // the move does not reach the neighbour
+    Stops,        // the mover was apart: it stops against the neighbour
+    Touching,     // the mover was touching: it pushes, or the rule decides
+    Overlapping,  // the mover already overlapped the neighbour
+};
+
+Meeting Meet(const Approach& a) {
+    if (a.to <= a.edge) return Meeting::Clear;
+    if (a.from < a.edge) return Meeting::Stops;
+    if (a.from == a.edge) return Meeting::Touching;
+    return Meeting::Overlapping;
+}
+
+// A panel seen from the clock: whether the clock may push it, that is
+// whether the panel shows more than its strip.
+bool InfoPanelShowsMoreThanStrip() {
+    return infoPanel.y + infoPanel.Height() > ReadWidgetValue(keys::InfoMinVisible);
+}
+bool SliderShowsMoreThanStrip() {
+    return kScreenHeight - unlockSlider.y > ReadWidgetValue(keys::UnlockMinVisible);
+}
+
+// The clock against one panel: a stop changes `ny`, a push moves the panel
+// by the clock's step; false when the clock is held.
+template <class Panel>
+bool ClockMeetsPanel(const Approach& approach, int stopRow, bool panelPushable, Panel& panel,
+                     int& ny) {
+    switch (Meet(approach)) {
+    case Meeting::Clear: return true;
+    case Meeting::Stops: ny = stopRow; return true;
+    case Meeting::Touching:
+        if (!panelPushable) return false;
+        panel.MoveBy(0, ny - clockWidget.y);
+        return true;
+    case Meeting::Overlapping: return false;
+    }
+    return false;
+}
+
+// A panel against the clock: the panel's new row; a stop holds it at
+// `stopRow`, a touch while the panel is not fully shown pushes the clock.
+int PanelMeetsClock(const Approach& approach, int stopRow, bool panelFullyShown, int oldY, int ny) {
+    switch (Meet(approach)) {
+    case Meeting::Stops: return stopRow;
+    case Meeting::Touching:
+        if (!panelFullyShown) clockWidget.MoveBy(0, ny - oldY);
+        return ny;
+    case Meeting::Clear:
+    case Meeting::Overlapping: return ny;
+    }
+    return ny;
+}
+}  // namespace
+
+std::optional<int> ClockRowAmongPanels(int ny) {
+    const int y = clockWidget.y;
+    const int h = clockWidget.Height();
+    // A push of the first panel has taken place even when the second one
+    // holds the clock.
+    const int panelBottom = infoPanel.y + infoPanel.Height();
+    const bool clearOfInfoPanel = ClockMeetsPanel(TowardsAbove(y, ny, panelBottom), panelBottom,
+                                                  InfoPanelShowsMoreThanStrip(), infoPanel, ny);
+    const int sliderTop = unlockSlider.y;
+    const bool clearOfSlider = ClockMeetsPanel(TowardsBelow(y, ny, h, sliderTop), sliderTop - h,
+                                               SliderShowsMoreThanStrip(), unlockSlider, ny);
+    if (!clearOfInfoPanel || !clearOfSlider) return std::nullopt;
+    return ny;
+}
+
+int InfoPanelRowAboveClock(int ny) {
+    const int h = infoPanel.Height();
+    const int clockTop = clockWidget.y;
+    return PanelMeetsClock(TowardsBelow(infoPanel.y, ny, h, clockTop), clockTop - h,
+                           infoPanel.y >= 0, infoPanel.y, ny);
+}
+
+int SliderRowBelowClock(int ny) {
+    const int clockBottom = clockWidget.y + clockWidget.Height();
+    return PanelMeetsClock(TowardsAbove(unlockSlider.y, ny, clockBottom), clockBottom,
+                           kScreenHeight - unlockSlider.y >= unlockSlider.Height(), unlockSlider.y,
+                           ny);
 }

@@ -1,14 +1,18 @@
 // What the three lock-screen widgets (clock, info panel, unlock slider) have
-// in common: drawing cut to the screen, repairing the wallpaper under a
-// widget, the horizontal limit and the single update of a move, the
-// one-pixel glide of a panel, and the configuration values they use for
-// geometry and text.
+// in common: the box each of them is (its image at a place on the screen,
+// hit test, the tail of every move), drawing cut to the screen, repairing the
+// wallpaper under a widget, the one-pixel glide of a panel, the configuration
+// values they use for geometry and text, and how the clock meets the two
+// panels.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <optional>
+
 #include "config_keys.h"
+#include "drawing_layer.h"
 
 // Coordinates read from the configuration are kept within this distance of
 // the screen, so that no sum of positions and sizes can overflow and every
@@ -38,9 +42,48 @@ void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h, SDL_Sur
 
 // Keeps a widget w pixels wide on the screen horizontally.
 int LimitToScreenX(int nx, int w);
-// Pushes the union of a widget's old and new areas (size w x h) to the
-// display, cut to the screen.
-void UpdateMoveArea(int oldX, int oldY, int newX, int newY, int w, int h);
+
+// A widget's box: its background image drawn at (x, y) over the wallpaper.
+// The image's size is the widget's size; a missing image makes it 0x0.
+class WidgetBox {
+public:
+    WidgetBox() = default;
+    ~WidgetBox();
+    WidgetBox(const WidgetBox&) = delete;
+    WidgetBox& operator=(const WidgetBox&) = delete;
+
+    SDL_Surface* background = nullptr;
+    SDL_Surface* wallpaper = nullptr;  // not owned
+    int x = 0, y = 0;
+
+    int Width() const;
+    int Height() const;
+    // Whether (px, py) lies on the box, all four edges included.
+    bool HitTest(int px, int py) const;
+
+protected:
+    // The tail of every move, once the widget's own limits have made (nx, ny)
+    // its new place: nothing when that is where it is; otherwise the
+    // wallpaper goes back under the old place, the widget is drawn at the
+    // new one by drawWithoutUpdate(), and one rectangle, the union of both
+    // places cut to the screen, goes to the display.
+    template <class DrawWithoutUpdate>
+    void PlaceAt(int nx, int ny, DrawWithoutUpdate drawWithoutUpdate);
+
+private:
+    void UpdateMoveArea(int oldX, int oldY) const;
+};
+
+template <class DrawWithoutUpdate>
+void WidgetBox::PlaceAt(int nx, int ny, DrawWithoutUpdate drawWithoutUpdate) {
+    if (nx == x && ny == y) return;
+    const int oldX = x, oldY = y;
+    RepairWallpaper(wallpaper, x, y, Width(), Height(), ScreenSurface.screen);
+    x = nx;
+    y = ny;
+    drawWithoutUpdate();
+    UpdateMoveArea(oldX, oldY);
+}
 
 // A panel's glide: one-pixel MoveBy steps of `step` rows while keepGoing()
 // holds. It stops early when a step cannot move the panel, so that no
@@ -53,3 +96,22 @@ void GlidePanel(Panel& panel, int step, Condition keepGoing) {
         if (panel.y == before) return;
     }
 }
+
+// How the clock meets the two panels. The clock lives between the info panel
+// above it and the unlock slider below it. A widget that comes towards a
+// neighbour it is apart from stops against it; one that touches it may push
+// it, with the neighbour's own MoveBy (the pushed widget keeps its own
+// limits, the pusher still takes its full step); a clock that would end
+// overlapping a panel it cannot push is held.
+
+// The clock's new row for a move to row ny (its vertical limits applied),
+// pushing a panel it touches that shows more than its strip; none when the
+// clock is held and the whole move, sideways too, is refused.
+std::optional<int> ClockRowAmongPanels(int ny);
+// The info panel's new row for a move to row ny (its limits applied): it
+// stops on the clock's top, or pushes the clock down while not fully shown.
+int InfoPanelRowAboveClock(int ny);
+// The unlock slider's new row for a move to row ny (its limits applied): it
+// stops under the clock's bottom, or pushes the clock up while not fully
+// shown.
+int SliderRowBelowClock(int ny);

@@ -109,7 +109,7 @@ TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
     app.dispatchEvents();
     EXPECT_TRUE(unlockSlider.arrowReturning);
     EXPECT_FALSE(unlockSlider.arrowDragging);
-    unlockSlider.ReturnStep();
+    EXPECT_FALSE(unlockSlider.ReturnStep());
     EXPECT_EQ(unlockSlider.arrowX, 62);
 
     // Caught again during the glide: the glide stops, a new drag begins.

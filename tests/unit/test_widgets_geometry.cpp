@@ -274,7 +274,6 @@ protected:
         WidgetGeometry::SetUp();
         if (HasFatalFailure()) return;
         unlockSlider.ShowHide(-1);  // the arrow on the screen
-        app.running = true;
     }
 };
 
@@ -289,28 +288,24 @@ TEST_F(ArrowTest, ArrowStaysOnItsTrackAndUnlocksOnlyBeyondItsEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.startX << " by " << c.dx);
-        app.running = true;
-        unlockSlider.ArrowMoveTo(c.startX);
-        unlockSlider.ArrowMoveBy(c.dx);
+        EXPECT_FALSE(unlockSlider.ArrowMoveTo(c.startX));
+        EXPECT_EQ(unlockSlider.ArrowMoveBy(c.dx), c.unlocked);
         EXPECT_EQ(unlockSlider.arrowX, c.wantX);
-        EXPECT_EQ(app.running, !c.unlocked);
     }
 }
 
 TEST_F(ArrowTest, ArrowLimitsFollowTheConfiguration) {
     Write(keys::ArrowX, 30);
     Write(keys::ArrowXMax, 150);
-    unlockSlider.ArrowMoveTo(0);
+    EXPECT_FALSE(unlockSlider.ArrowMoveTo(0));
     EXPECT_EQ(unlockSlider.arrowX, 30);
-    unlockSlider.ArrowMoveTo(110);
-    EXPECT_TRUE(app.running);
-    unlockSlider.ArrowMoveTo(111);
+    EXPECT_FALSE(unlockSlider.ArrowMoveTo(110));
+    EXPECT_TRUE(unlockSlider.ArrowMoveTo(111));
     EXPECT_EQ(unlockSlider.arrowX, 110);
-    EXPECT_FALSE(app.running);
 }
 
 TEST_F(ArrowTest, ArrowMoveRepairsItsOldPlaceAndDrawsTheNewOne) {
-    unlockSlider.ArrowMoveTo(100);
+    EXPECT_FALSE(unlockSlider.ArrowMoveTo(100));
     // Old place (20..60, 287..317): the panel again; new place: the arrow.
     EXPECT_TRUE(ShowsColor(30, 300, kSliderColor));
     EXPECT_TRUE(ShowsColor(110, 300, kArrowColor));
@@ -320,7 +315,7 @@ TEST_F(ArrowTest, ArrowMoveRepairsItsOldPlaceAndDrawsTheNewOne) {
 
 TEST_F(ArrowTest, ArrowBelowTheScreenStillMoves) {
     unlockSlider.ShowHide(1);  // arrow top at 305 + 17, below the screen
-    unlockSlider.ArrowMoveTo(100);
+    EXPECT_FALSE(unlockSlider.ArrowMoveTo(100));
     EXPECT_EQ(unlockSlider.arrowX, 100);
     EXPECT_TRUE(ShowsColor(110, 310, kSliderColor));
 }
@@ -340,16 +335,17 @@ TEST_F(ArrowTest, ReturnGlideStepsBackToRestThenStops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         Write(keys::ArrowRetSpeed, c.speed);
-        unlockSlider.ArrowMoveTo(100);
+        EXPECT_FALSE(unlockSlider.ArrowMoveTo(100));
         unlockSlider.arrowReturning = true;
         std::vector<int> positions;
+        bool unlocked = false;
         while (unlockSlider.arrowReturning && positions.size() < 50) {
-            unlockSlider.ReturnStep();
+            unlocked = unlocked || unlockSlider.ReturnStep();
             positions.push_back(unlockSlider.arrowX);
         }
         EXPECT_EQ(positions, c.positions);
         EXPECT_FALSE(unlockSlider.arrowReturning);
-        EXPECT_TRUE(app.running);
+        EXPECT_FALSE(unlocked);
     }
 }
 

@@ -14,11 +14,6 @@ using namespace widgets_test;
 
 class RobustnessTest : public WidgetTest {
 protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        if (HasFatalFailure()) return;
-        app.running = true;
-    }
     // Every operation of the three widgets once, as a session of use would.
     static void UseEverything() {
         clockWidget.Refresh();
@@ -33,10 +28,10 @@ protected:
         unlockSlider.MoveBy(-5, -15);
         infoPanel.DrawButton(ScreenSurface.screen, true);
         infoPanel.DrawButton(ScreenSurface.screen, false);
-        unlockSlider.ArrowMoveTo(60);
+        (void)unlockSlider.ArrowMoveTo(60);
         unlockSlider.arrowReturning = true;
         for (int i = 0; i < 100 && unlockSlider.arrowReturning; ++i)
-            unlockSlider.ReturnStep();
+            (void)unlockSlider.ReturnStep();
         clockWidget.Compose(ScreenSurface.screen, true);
         unlockSlider.Draw(ScreenSurface.screen, true);
         infoPanel.Draw(ScreenSurface.screen, true);
@@ -79,7 +74,7 @@ TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
              EXPECT_EQ(unlockSlider.Height(), 0);
              unlockSlider.ShowHide(-1);
              unlockSlider.ShowHide(1);
-             unlockSlider.ArrowMoveTo(100);
+             EXPECT_FALSE(unlockSlider.ArrowMoveTo(100));
              EXPECT_EQ(unlockSlider.arrowX, 100);
          }},
         {"wdg_unlock/arrow.png",
@@ -87,15 +82,12 @@ TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
              unlockSlider.ShowHide(-1);
              EXPECT_TRUE(ShowsColor(25, 290, kSliderColor));
              // A 0-wide arrow's track ends at ArrowXMax itself.
-             unlockSlider.ArrowMoveTo(220);
-             EXPECT_TRUE(app.running);
-             unlockSlider.ArrowMoveTo(221);
-             EXPECT_FALSE(app.running);
+             EXPECT_FALSE(unlockSlider.ArrowMoveTo(220));
+             EXPECT_TRUE(unlockSlider.ArrowMoveTo(221));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);
-        app.running = true;
         std::remove((std::string("data/") + c.missing).c_str());
         WriteTheme(FixtureTheme(), c.missing);
         ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen);
