@@ -12,6 +12,7 @@
 #include "drawing_layer.h"
 #include "error_report.h"
 #include "info_panel.h"
+#include "quit_signals.h"
 #include "unlock_slider.h"
 
 namespace {
@@ -84,6 +85,7 @@ bool LockScreenApp::run(char** argv) {
     if (Read(keys::InfoStartupVisible)) infoPanel.ShowHide(1);
 
     while (running) {
+        leaveOnQuitSignal();
         frame.start();
         dispatchEvents();
         if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
@@ -164,7 +166,7 @@ void LockScreenApp::sleep() {
     ezx.setLcdSleepTime(0);
     ScreenSurface.ClearSurface(ScreenSurface.screen);
     ScreenSurface.Flip(ScreenSurface.screen);
-    if (Read(keys::EnableFade)) usleep(kDarkPauseMicros);
+    if (Read(keys::EnableFade) && !quit_signals::Received()) usleep(kDarkPauseMicros);
     ezx.setScreen(false);
     lit = 0;
 }
@@ -176,6 +178,7 @@ void LockScreenApp::quit() {
     ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
     ezx.setBrightness(ezx.normalBrightness);
     if (TTF_WasInit()) TTF_Quit();
+    quit_signals::StopSdlWakeups();
     SDL_Quit();
     // The video surface went with SDL_Quit.
     ScreenSurface.screen = nullptr;
@@ -187,6 +190,10 @@ void LockScreenApp::quit() {
     // Everything printed so far is out before the exit handlers run.
     fflush(stdout);
     exit(1);
+}
+
+void LockScreenApp::leaveOnQuitSignal() {
+    if (quit_signals::Received()) quit();
 }
 
 void LockScreenApp::flipIfLit() {

@@ -25,6 +25,8 @@ public:
     bool run(char** argv);
     bool startUp();
     [[noreturn]] void quit();
+    // quit() when a quit signal has arrived; every loop calls it once a pass.
+    void leaveOnQuitSignal();
     void wake();
     void sleep();
     void flipIfLit();

@@ -8,6 +8,7 @@
 
 #include "config_keys.h"
 #include "platform.h"
+#include "quit_signals.h"
 
 namespace {
 constexpr const char* kFrameBufferNode = "/dev/fb0";
@@ -117,6 +118,7 @@ void EzxDevice::fadeIn(int totalMs) {
     FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
     for (float level = static_cast<float>(brightness); level <= normalBrightness;
          level += step.increment) {
+        if (quit_signals::Received()) break;  // the way out sets the level
         setBrightness(RoundLevel(level));
         usleep(step.pauseMicros);
     }
@@ -126,6 +128,7 @@ void EzxDevice::fadeOut(int totalMs) {
     if (Read(keys::EnableFade) && brightness == normalBrightness && normalBrightness >= 1) {
         FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
         for (float level = static_cast<float>(brightness); level >= 0.0f; level -= step.increment) {
+            if (quit_signals::Received()) break;  // the way out sets the level
             setBrightness(RoundLevel(level));
             usleep(step.pauseMicros);
         }

@@ -1,7 +1,9 @@
 #include "app.h"
 #include "platform.h"
+#include "quit_signals.h"
 
 int main(int argc, char** argv) {
+    quit_signals::Install();
     ZApplication platformApp(argc, argv, QApplication::GuiClient);
     return app.run(argv);
 }

@@ -102,6 +102,7 @@ void SettingsScreen::run() {
     Stopwatch frame;
     running = true;
     do {
+        app.leaveOnQuitSignal();
         frame.start();
         dispatchEvents();
         if (list.flowing) list.selfFlow(true);

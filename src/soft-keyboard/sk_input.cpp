@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app.h"
 #include "device.h"
 #include "sk_internal.h"
 
@@ -138,6 +139,9 @@ bool RunLoop() {
     state.snapshotPending = true;
     Stopwatch frame;
     while (state.active) {
+        // SDL_QUIT is dropped as an input here, but a quit signal ends the
+        // program at once.
+        app.leaveOnQuitSignal();
         frame.start();
         TakeEvents();
         RenderCore();

@@ -438,10 +438,10 @@ class Started:
     """A program running in real time, for tests that act on it from outside."""
 
     def __init__(self, name, config=None, extra_env=None, videodriver="dummy", shim=True,
-                 real_clock=True):
+                 real_clock=True, script=None):
         self.workdir = fresh_workdir(name)
-        env = program_env(self.workdir, config=config, shim=shim, real_clock=real_clock,
-                          extra=extra_env, videodriver=videodriver)
+        env = program_env(self.workdir, config=config, script=script, shim=shim,
+                          real_clock=real_clock, extra=extra_env, videodriver=videodriver)
         self.stdout_path = os.path.join(self.workdir, "stdout")
         self.stderr_path = os.path.join(self.workdir, "stderr")
         with open(self.stdout_path, "wb") as stdout, open(self.stderr_path, "wb") as stderr:

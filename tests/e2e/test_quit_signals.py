@@ -1,0 +1,121 @@
+"""Signals sent to the real program, in real time: each quit signal (SIGTERM,
+SIGINT, SIGHUP, SIGQUIT) takes the orderly way out from every state of the
+program (lit, dark, settings page, number keyboard, key capture): display,
+LCD sleep time and backlight restored, the clock's position saved, exit
+status 1. SIGPIPE, SIGUSR1 and SIGUSR2 do nothing, and a standard output
+that is a broken pipe does not stop the orderly way out."""
+
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from test_settings_visit import LIGHT_TIME, LIGHT_UP_KEY, Page, open_settings, scroll_to_end, tap
+from vorla_e2e import (BANNER, DARK_QUIT_TRACE, HANG_GUARD_S, PROGRAM, QUIT_TRACE, SOURCE_DIR,
+                       Script, Started, fresh_workdir, program_env, read_lines)
+
+QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
+IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]
+
+
+def started_lit(name, **kwargs):
+    started = Started(name, **kwargs)
+    started.wait_for_trace("backlight 100")
+    return started
+
+
+def settings_script(then):
+    """Opens the settings page, then does `then(script, page, ms)`, which
+    returns the time of its last step; marks 'ready' after it."""
+    page = Page()
+    script = Script()
+    ms = then(script, page, open_settings(script, page, 300))
+    return script.mark(ms + 800, "ready")
+
+
+def on_page(script, page, ms):
+    return ms
+
+
+def in_number_keyboard(script, page, ms):
+    tap(script, ms + 200, page.row_centre(LIGHT_TIME))
+    return ms + 1500
+
+
+def in_key_capture(script, page, ms):
+    ms = scroll_to_end(script, page, ms + 200)
+    tap(script, ms, page.row_centre(LIGHT_UP_KEY, page.end_scroll))
+    return ms + 200
+
+
+class QuitSignals(unittest.TestCase):
+    def assert_orderly_end(self, run, quit_trace=QUIT_TRACE):
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertTrue(BANNER.match(run.stdout), repr(run.stdout))
+        self.assertEqual(quit_trace, run.trace[-len(quit_trace):], run.describe())
+        self.assertIn(("WDG_CLOCK", "X"), run.config, run.describe())
+        self.assertIn(("WDG_CLOCK", "Y"), run.config, run.describe())
+
+    def test_each_quit_signal_ends_the_lit_program_in_order(self):
+        for signum in QUIT_SIGNALS:
+            with self.subTest(signum.name):
+                started = started_lit("lit-" + signum.name)
+                started.process.send_signal(signum)
+                self.assert_orderly_end(started.finish())
+
+    def test_each_quit_signal_ends_the_dark_program_in_order(self):
+        for signum in QUIT_SIGNALS:
+            with self.subTest(signum.name):
+                started = Started("dark-" + signum.name, config={("FPS", "LightTime"): 1})
+                started.wait_for_trace("lcd-sleep 0")
+                started.wait_for_trace("screen off", count=2)
+                started.process.send_signal(signum)
+                self.assert_orderly_end(started.finish(), DARK_QUIT_TRACE)
+
+    @unittest.skipUnless(Page().ready, "the theme or the default font is not there")
+    def test_a_quit_signal_ends_the_settings_page_keyboard_and_key_capture_at_once(self):
+        cases = [("page", on_page), ("number keyboard", in_number_keyboard),
+                 ("key capture", in_key_capture)]
+        for label, then in cases:
+            for signum in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(label, signal=signum.name):
+                    started = Started("%s-%s" % (label.replace(" ", "-"), signum.name),
+                                      script=settings_script(then))
+                    started.wait_for_trace("mark ready")
+                    sent = time.monotonic()
+                    started.process.send_signal(signum)
+                    run = started.finish()
+                    self.assertLess(time.monotonic() - sent, 1.0, run.describe())
+                    self.assert_orderly_end(run)
+
+    def test_pipe_and_user_signals_do_not_end_the_program(self):
+        started = started_lit("ignored")
+        for signum in IGNORED_SIGNALS:
+            started.process.send_signal(signum)
+        time.sleep(0.5)
+        if not started.running():
+            self.fail(started.finish().describe())
+        self.assertNotIn("vibrate 50", started.trace)
+        started.process.send_signal(signal.SIGTERM)
+        self.assert_orderly_end(started.finish())
+
+    def test_a_broken_standard_output_does_not_stop_the_way_out(self):
+        workdir = fresh_workdir("broken-stdout")
+        env = program_env(workdir, real_clock=True)
+        process = subprocess.Popen([PROGRAM], cwd=SOURCE_DIR, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        process.stdout.close()  # no reader: every write to it is a broken pipe
+        deadline = time.monotonic() + HANG_GUARD_S
+        trace_path = os.path.join(workdir, "device.trace")
+        while "backlight 100" not in read_lines(trace_path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(1, process.wait(timeout=HANG_GUARD_S))
+        trace = read_lines(trace_path)
+        self.assertEqual(QUIT_TRACE, [l if not l.startswith("vibrate") else "vibrate 50"
+                                      for l in trace[-len(QUIT_TRACE):]], trace)
+
+
+if __name__ == "__main__":
+    unittest.main()
