@@ -11,9 +11,9 @@ import subprocess
 import time
 import unittest
 
-from test_settings_visit import LIGHT_TIME, LIGHT_UP_KEY, Page, open_settings, scroll_to_end, tap
-from vorla_e2e import (BANNER, DARK_QUIT_TRACE, HANG_GUARD_S, PROGRAM, QUIT_TRACE, SOURCE_DIR,
-                       Script, Started, fresh_workdir, program_env, read_lines)
+from vorla_e2e import (BANNER, DARK_QUIT_TRACE, HANG_GUARD_S, LIGHT_TIME, LIGHT_UP_KEY, PROGRAM,
+                       QUIT_TRACE, SOURCE_DIR, Page, Script, Started, fresh_workdir,
+                       open_settings, program_env, read_lines, scroll_to_end, tap)
 
 QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
 IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]

@@ -8,15 +8,8 @@ import os
 import unittest
 
 from vorla_e2e import (ENABLE_FADE, KEY_CALL, KEY_OK, LIGHT_TIME, LIGHT_UP_KEY, QUIT_TRACE, WORK,
-                       Page, Script, check_screenshot, open_settings, run_program, tap)
-
-
-def scroll_to_end(script, page, ms):
-    """A fling upwards; the list glides into its lower hard limit and springs
-    back to rest at its end. Returns a time at which it rests."""
-    x, y = page.row_centre(1)
-    script.drag(ms, x, y, [(0, -1)] * 3 + [(0, -20)] * 5)
-    return ms + 2000
+                       Page, Script, check_screenshot, open_settings, run_program, scroll_to_end,
+                       tap)
 
 
 SHOTS = os.path.join(WORK, "settings-visit")

@@ -361,6 +361,14 @@ def open_settings(script, page, ms):
     return ms + 1200
 
 
+def scroll_to_end(script, page, ms):
+    """A fling upwards; the list glides into its lower hard limit and springs
+    back to rest at its end. Returns a time at which it rests."""
+    x, y = page.row_centre(1)
+    script.drag(ms, x, y, [(0, -1)] * 3 + [(0, -20)] * 5)
+    return ms + 2000
+
+
 def fresh_workdir(name):
     path = os.path.join(WORK, name)
     shutil.rmtree(path, ignore_errors=True)
