@@ -8,22 +8,15 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "device_record.h"
+#include "phone_nodes.h"
 
 namespace {
 
-enum class Node { Other, FrameBuffer, KeyLight, Vibrator };
-
-enum class Action { Invalid, ScreenOn, ScreenOff, KeyLightOn, KeyLightOff, PulseStart, PulseStop };
-
-constexpr unsigned long kFrameBufferBlank = 0x4619;
-constexpr unsigned long kKeyLightOn = 0xF0;
-constexpr unsigned long kKeyLightOff = 0xF2;
-constexpr unsigned long kVibratorStart = 0x4004BB01;
-constexpr unsigned long kVibratorStop = 0xBB02;
+using phone::Action;
+using phone::Node;
 
 // Simulated descriptors lie above any descriptor the kernel hands out, so
 // they never stand for a real open file.
@@ -41,24 +34,6 @@ OpenNode openNodes[16];
 const char* DeviceDirectory() {
     const char* dir = std::getenv("VORLA_DEVICE_DIR");
     return (dir && *dir) ? dir : nullptr;
-}
-
-// The node's name under /dev: one plain path component, or "" for any other
-// path (which then opens nothing).
-std::string NodeName(const char* path) {
-    static const char kPrefix[] = "/dev/";
-    if (!path || std::strncmp(path, kPrefix, sizeof kPrefix - 1) != 0) return "";
-    const std::string name = path + sizeof kPrefix - 1;
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        return "";
-    return name;
-}
-
-Node NodeOf(const std::string& name) {
-    if (name == "fb0") return Node::FrameBuffer;
-    if (name == "keylight") return Node::KeyLight;
-    if (name == "vibrator") return Node::Vibrator;
-    return Node::Other;
 }
 
 OpenNode* FreeSlot() {
@@ -80,23 +55,6 @@ OpenNode* Find(int fd) {
 int OpenReal(const char* dir, const std::string& name, int flags) {
     const std::string path = std::string(dir) + "/" + name;
     return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-}
-
-Action ValueRequest(Node node, unsigned long request, long arg) {
-    if (node == Node::FrameBuffer && request == kFrameBufferBlank) {
-        if (arg == 1) return Action::ScreenOn;
-        if (arg == 0) return Action::ScreenOff;
-    }
-    if (node == Node::KeyLight && request == kKeyLightOn) return Action::KeyLightOn;
-    if (node == Node::KeyLight && request == kKeyLightOff) return Action::KeyLightOff;
-    return Action::Invalid;
-}
-
-Action PointerRequest(Node node, unsigned long request, const int* arg) {
-    if (node != Node::Vibrator || !arg) return Action::Invalid;
-    if (request == kVibratorStart && *arg == 1) return Action::PulseStart;
-    if (request == kVibratorStop && *arg == 0) return Action::PulseStop;
-    return Action::Invalid;
 }
 
 void Record(Action action) {
@@ -134,9 +92,9 @@ int Request(const OpenNode& node, unsigned long request, Arg arg, Action action)
 namespace dev {
 
 int open(const char* path, int flags) {
-    const std::string name = NodeName(path);
+    const std::string name = phone::NodeName(path);
     const char* dir = DeviceDirectory();
-    const Node node = NodeOf(name);
+    const Node node = phone::NodeOf(name);
     OpenNode* slot = FreeSlot();
     if (name.empty() || (!dir && node == Node::Other)) {
         errno = ENOENT;
@@ -159,7 +117,7 @@ int ioctl(int fd, unsigned long request, long arg) {
         errno = EBADF;
         return -1;
     }
-    return Request(*node, request, arg, ValueRequest(node->node, request, arg));
+    return Request(*node, request, arg, phone::ValueRequest(node->node, request, arg));
 }
 
 int ioctl(int fd, unsigned long request, int arg) {
@@ -172,7 +130,7 @@ int ioctl(int fd, unsigned long request, int* arg) {
         errno = EBADF;
         return -1;
     }
-    return Request(*node, request, arg, PointerRequest(node->node, request, arg));
+    return Request(*node, request, arg, phone::PointerRequest(node->node, request, arg));
 }
 
 int close(int fd) {

@@ -1,12 +1,13 @@
-#include "host_paths.h"
-
+// The host's USB status: a file named by the tests, and no power supplies.
 #include <cstdlib>
 
-namespace platform {
-const char* const kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#include "platform_paths.h"
 
+namespace platform {
 const char* usbStatusPath() {
     const char* path = std::getenv("VORLA_USB_STATUS");
     return (path && *path) ? path : "/proc/usbd-switch";
 }
+
+void readPowerSupplies(int& /*cable*/, int& /*charging*/) {}
 }  // namespace platform

@@ -60,6 +60,7 @@ void EzxDevice::usb_status(char* mode, char* ip, int& cable, int& charging) {
     if (!file) {
         ErrorReport(1, "ezx.usb_status(): Could not read: ", path);
         UseFallback(mode, ip, cable, charging);
+        platform::readPowerSupplies(cable, charging);
         return;
     }
     char text[kStatusReadLimit + 1];

@@ -6,18 +6,21 @@
 
 class SETUP_Utility {
 public:
-    // The phone's own backlight level. On the host it is 100 unless the
-    // environment variable VORLA_BACKLIGHT holds a whole number from 0 to
-    // 100 (other text is ignored). Returns 0.
+    // The phone's own backlight level, 0-100. On the host it is 100 unless
+    // the environment variable VORLA_BACKLIGHT holds a whole number from 0
+    // to 100 (other text is ignored). On linux it is the backlight device's
+    // level at start, or 100 when that is below a tenth of its maximum or
+    // there is no backlight. Returns 0.
     int getBackLightValue(int& value);
 };
 
 class SETUP_SET_Manager {
 public:
-    // A theme configuration file in INI form. On the host, when the phone's
-    // file is absent, the theme file shipped with the program is read
-    // instead ($VORLA_THEME_CONFIG names another one, relative names from
-    // the working directory). The two flags have no meaning on the host.
+    // A theme configuration file in INI form, the phone's own under the
+    // system root (platform::systemPath). When that is absent, the theme
+    // file shipped with the program (platform/common/ezx_theme.cfg) is read
+    // instead; $VORLA_THEME_CONFIG names another one, relative names from
+    // the working directory. The two flags have no meaning here.
     SETUP_SET_Manager(const QString& file, bool flag);
     ~SETUP_SET_Manager();
     SETUP_SET_Manager(const SETUP_SET_Manager&) = delete;

@@ -1,0 +1,192 @@
+"""The whole program built with the linux layer, on SDL's dummy driver,
+against a fake device tree in its work directory (VORLA_SYS_ROOT): the
+requests that the host build's tests expect reach the kernel's interfaces,
+translated, and every missing or refusing device is survived."""
+
+import math
+import os
+import shutil
+import signal
+import unittest
+
+from vorla_e2e import (DARK_QUIT_TRACE, KEY_OK, QUIT_TRACE, START_TRACE, Script, Started,
+                       fade_in_trace, fade_out_trace, run_program)
+
+BACKLIGHT = "sys/class/backlight/panel"
+KEYLIGHT = "sys/class/leds/gpio-keys::kbd_backlight"
+VIBRATOR = "sys/class/leds/vibrator"
+MAX_BRIGHTNESS = 1000
+KEYLIGHT_MAX = 255
+
+# Every name the layer reads from the environment, unset for each run, so
+# that nothing outside the fake tree is ever chosen.
+DEVICE_NAMES = ("VORLA_BACKLIGHT_DEVICE", "VORLA_KEYLIGHT_LED", "VORLA_VIBRATOR_LED",
+                "VORLA_VIBRATOR_INPUT", "VORLA_CONSOLE", "SDL_FBDEV", "SDL_MOUSEDEV")
+
+
+def put(root, path, text=""):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(text)
+
+
+def read(root, path):
+    with open(os.path.join(root, path)) as f:
+        return f.read()
+
+
+def build_tree(root, missing=(), brightness=MAX_BRIGHTNESS, supplies=None, usbd=None):
+    """A device tree as a phone or handheld shows it: a backlight, a key light
+    and a vibrator LED, a framebuffer (a plain file, which refuses FBIOBLANK),
+    a console and power supplies; the kinds named in missing are left out,
+    and "denied" puts a directory where the backlight's brightness file is."""
+    os.makedirs(root, exist_ok=True)
+    if "backlight" not in missing:
+        put(root, BACKLIGHT + "/max_brightness", "%d\n" % MAX_BRIGHTNESS)
+        if "denied" in missing:
+            os.makedirs(os.path.join(root, BACKLIGHT, "brightness"))
+        else:
+            put(root, BACKLIGHT + "/brightness", "%d\n" % brightness)
+    if "keylight" not in missing:
+        put(root, KEYLIGHT + "/max_brightness", "%d\n" % KEYLIGHT_MAX)
+        put(root, KEYLIGHT + "/brightness", "0\n")
+    if "vibrator" not in missing:
+        for name in ("brightness", "trigger", "duration", "state", "activate"):
+            put(root, VIBRATOR + "/" + name, "0\n")
+    if "framebuffer" not in missing:
+        put(root, "dev/fb0")
+    if "console" not in missing:
+        put(root, "dev/tty0")
+    for name, kind, value in supplies or ():
+        put(root, "sys/class/power_supply/%s/type" % name, kind + "\n")
+        put(root, "sys/class/power_supply/%s/%s" % (name, "status" if kind == "Battery"
+                                                    else "online"), value + "\n")
+    if usbd is not None:
+        put(root, "proc/usbd-switch", usbd)
+
+
+def linux_trace(host_trace, missing=()):
+    """What the linux layer sends for the requests that the host build
+    records: backlight levels scaled to the device, the kernel's blanking
+    values, the LED's brightness, the console's timeout in minutes. Lines of
+    a missing device go; a refusing one's are marked failed."""
+    lines = []
+    for line in host_trace:
+        kind, value = line.split(" ", 1)
+        if kind == "backlight" and "backlight" not in missing:
+            failed = " failed" if "denied" in missing else ""
+            lines.append("backlight %d%s" % (int(value) * MAX_BRIGHTNESS // 100, failed))
+        elif kind == "screen" and "framebuffer" not in missing:
+            # A plain file takes no FBIOBLANK; the value sent is what counts.
+            lines.append("fbblank %d failed" % (0 if value == "on" else 4))
+        elif kind == "keylight" and "keylight" not in missing:
+            lines.append("keylight %d" % (KEYLIGHT_MAX if value == "on" else 0))
+        elif kind == "lcd-sleep":
+            minutes = min(60, math.ceil(int(value) / 60))
+            lines.append("blank-timeout %d%s" % (minutes, " failed" if "console" in missing
+                                                  else ""))
+        elif kind == "vibrate" and "vibrator" not in missing:
+            lines.append(line)
+        elif kind == "mark":
+            lines.append(line)
+    return lines
+
+
+def linux_env(root):
+    env = {name: "" for name in DEVICE_NAMES}
+    env["VORLA_SYS_ROOT"] = root
+    return env
+
+
+def run_linux(name, script, missing=(), config=None, **tree):
+    root = os.path.join(os.environ["VORLA_E2E_WORK"], name + "-root")
+    shutil.rmtree(root, ignore_errors=True)
+    build_tree(root, missing=missing, **tree)
+    run = run_program(name, script, config=config, extra_env=linux_env(root))
+    return run, root
+
+
+# Lit, dark after the light time, woken by the OK key, dark again, quit.
+CYCLE_SCRIPT = (Script().key_down(6000, KEY_OK).mark(10900, "lit again")
+                .mark(12000, "dark again").quit(12500))
+CYCLE_TRACE = (START_TRACE + fade_out_trace() + fade_in_trace() + ["mark lit again"]
+               + fade_out_trace() + ["mark dark again"] + DARK_QUIT_TRACE)
+
+
+class OnADevice(unittest.TestCase):
+    def test_start_dark_wake_and_quit_reach_the_devices(self):
+        run, root = run_linux("cycle", CYCLE_SCRIPT)
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual(linux_trace(CYCLE_TRACE), run.trace)
+        self.assertEqual("%d\n" % MAX_BRIGHTNESS, read(root, BACKLIGHT + "/brightness"))
+        self.assertEqual("0\n", read(root, KEYLIGHT + "/brightness"), "dark at the end")
+        self.assertEqual("0\n", read(root, VIBRATOR + "/activate"))
+        self.assertEqual("transient", read(root, VIBRATOR + "/trigger"))
+        self.assertEqual("", read(root, "dev/fb0"), "the framebuffer is never written")
+        # Blanking: normal at start of the wake, off while dark, normal at the end.
+        self.assertEqual("\x1b[9;0]\x1b[9;1]\x1b[9;0]\x1b[9;1]", read(root, "dev/tty0"))
+
+    def test_a_phone_level_below_a_tenth_is_restored_as_the_maximum(self):
+        for start, phone in ((99, MAX_BRIGHTNESS), (100, 100), (640, 640)):
+            with self.subTest(start=start):
+                run, root = run_linux("phone-level-%d" % start, Script().quit(500),
+                                      brightness=start)
+                self.assertEqual(1, run.returncode, run.describe())
+                self.assertEqual("backlight %d" % phone, run.trace[1], run.describe())
+                self.assertEqual("%d\n" % phone, read(root, BACKLIGHT + "/brightness"))
+
+    def test_each_missing_or_refusing_device_is_survived(self):
+        cases = [("backlight",), ("keylight",), ("vibrator",), ("framebuffer",), ("console",),
+                 ("denied",),
+                 ("backlight", "keylight", "vibrator", "framebuffer", "console")]
+        for missing in cases:
+            with self.subTest(missing=missing):
+                run, root = run_linux("missing-" + "-".join(missing), CYCLE_SCRIPT, missing)
+                self.assertEqual(1, run.returncode, run.describe())
+                self.assertEqual(linux_trace(CYCLE_TRACE, missing), run.trace)
+
+    def test_sigterm_while_dark_restores_the_backlight_and_the_blanking_timeout(self):
+        root = os.path.join(os.environ["VORLA_E2E_WORK"], "sigterm-root")
+        shutil.rmtree(root, ignore_errors=True)
+        build_tree(root)
+        started = Started("sigterm", config={("FPS", "LightTime"): 1}, shim=False,
+                          extra_env=linux_env(root))
+        started.wait_for_trace("blank-timeout 0")
+        started.wait_for(lambda: started.handles_signal(signal.SIGTERM), "signal handlers")
+        started.process.send_signal(signal.SIGTERM)
+        run = started.finish()
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual(linux_trace(DARK_QUIT_TRACE), run.trace[-len(DARK_QUIT_TRACE):])
+        self.assertEqual("%d\n" % MAX_BRIGHTNESS, read(root, BACKLIGHT + "/brightness"))
+        self.assertTrue(read(root, "dev/tty0").endswith("\x1b[9;0]\x1b[9;1]"))
+
+
+class StatusLine(unittest.TestCase):
+    """The info panel's status line, shown at start: the power supplies give
+    what the phone's own status file would."""
+
+    def shot(self, name, **tree):
+        script = Script().shot(600, Script.WORKDIR + "/status.bmp").quit(700)
+        run, _ = run_linux("status-" + name, script,
+                           config={("WDG_INFO", "StartupVisible"): True}, **tree)
+        self.assertEqual(1, run.returncode, run.describe())
+        with open(run.path("status.bmp"), "rb") as f:
+            return f.read()
+
+    def test_the_status_line_follows_the_power_supplies(self):
+        usbd = "MotNone\nIP=0.0.0.0\nCABLE=%d\nCHARGING=%d\n"
+        charging = self.shot("supply-charging", supplies=[("ac", "Mains", "1"),
+                                                          ("battery", "Battery", "Charging")])
+        self.assertEqual(self.shot("usbd-charging", usbd=usbd % (1, 1)), charging, "CHARGING")
+        locked = self.shot("supply-discharging", supplies=[("usb", "USB", "0"),
+                                                           ("battery", "Battery", "Discharging")])
+        self.assertEqual(self.shot("usbd-locked", usbd=usbd % (0, 0)), locked, "Phone Locked")
+        self.assertNotEqual(charging, locked)
+        # The phone's own file wins over the power supplies.
+        self.assertEqual(locked, self.shot("usbd-first", usbd=usbd % (0, 0),
+                                           supplies=[("battery", "Battery", "Charging")]))
+
+
+if __name__ == "__main__":
+    unittest.main()
