@@ -12,6 +12,7 @@
 
 #include "fake_clock.h"
 #include "linux_devices.h"
+#include "phone_nodes.h"
 #include "platform.h"
 #include "test_platform_support.h"
 
@@ -21,11 +22,11 @@ using platform_test::TempDir;
 
 namespace {
 
-constexpr unsigned long kBlank = 0x4619;
-constexpr unsigned long kKeyLightOn = 0xF0;
-constexpr unsigned long kKeyLightOff = 0xF2;
-constexpr unsigned long kPulseStart = 0x4004BB01;
-constexpr unsigned long kPulseStop = 0xBB02;
+constexpr unsigned long kBlank = phone::kFrameBufferBlank;
+using phone::kKeyLightOff;
+using phone::kKeyLightOn;
+constexpr unsigned long kPulseStart = phone::kVibratorStart;
+constexpr unsigned long kPulseStop = phone::kVibratorStop;
 
 // A fake system root with the environment pointing at it and every device
 // name variable unset.
