@@ -34,10 +34,6 @@ void DrawWallpaper(SDL_Surface* wallpaper) {
     ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen, &whole);
 }
 
-// A fade blocks the program while it runs: its length is held to this, so
-// that a huge SCREEN / FadeTime cannot hold the phone in a fade for weeks.
-constexpr int kMaxFadeMs = 2000;
-
 // A fade of negative length cannot be paced: the default takes its place.
 int FadeTime() {
     return std::min(ReadAtLeast(keys::FadeTime, 0), kMaxFadeMs);

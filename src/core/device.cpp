@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "config_keys.h"
 #include "platform.h"
@@ -108,6 +110,32 @@ void EzxDevice::wallpaperPath(char* buffer) {
     std::strcpy(buffer, text);
 }
 
+namespace {
+// The levels of a fade from `from` by `increment` (negative going down),
+// while they stay on this side of `limit`, in single precision.
+std::vector<int> FadeLevels(float from, float increment, float limit) {
+    std::vector<int> levels;
+    for (float level = from; increment > 0 ? level <= limit : level >= limit; level += increment)
+        levels.push_back(RoundLevel(level));
+    return levels;
+}
+
+// Sets each level and pauses after it. There is a pause after every level,
+// one more than there are steps, so a fade of few steps paused longer than
+// its length (with one step, twice FadeTime); the pauses together are held
+// to kMaxFadeMs, during which the program reads no input.
+void StepThrough(EzxDevice& device, const std::vector<int>& levels, useconds_t pauseMicros) {
+    if (levels.empty()) return;
+    const useconds_t bound = static_cast<useconds_t>(kMaxFadeMs) * 1000 / levels.size();
+    const useconds_t pause = std::min(pauseMicros, bound);
+    for (int level : levels) {
+        if (quit_signals::Received()) break;  // the way out sets the level
+        device.setBrightness(level);
+        usleep(pause);
+    }
+}
+}  // namespace
+
 void EzxDevice::fadeIn(int totalMs) {
     setKeyLight(true);
     setScreen(true);
@@ -116,22 +144,17 @@ void EzxDevice::fadeIn(int totalMs) {
         return;
     }
     FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
-    for (float level = static_cast<float>(brightness); level <= normalBrightness;
-         level += step.increment) {
-        if (quit_signals::Received()) break;  // the way out sets the level
-        setBrightness(RoundLevel(level));
-        usleep(step.pauseMicros);
-    }
+    StepThrough(*this,
+                FadeLevels(static_cast<float>(brightness), step.increment,
+                           static_cast<float>(normalBrightness)),
+                step.pauseMicros);
 }
 
 void EzxDevice::fadeOut(int totalMs) {
     if (Read(keys::EnableFade) && brightness == normalBrightness && normalBrightness >= 1) {
         FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
-        for (float level = static_cast<float>(brightness); level >= 0.0f; level -= step.increment) {
-            if (quit_signals::Received()) break;  // the way out sets the level
-            setBrightness(RoundLevel(level));
-            usleep(step.pauseMicros);
-        }
+        StepThrough(*this, FadeLevels(static_cast<float>(brightness), -step.increment, 0.0f),
+                    step.pauseMicros);
     } else {
         setBrightness(0);
     }

@@ -7,6 +7,11 @@
 // the way out), in milliseconds.
 constexpr int kVibrationMs = 50;
 
+// A fade blocks the program while it runs: all its pauses together are held
+// to this, so that no SCREEN / FadeTime or FadeSteps keeps the phone deaf to
+// input for longer.
+constexpr int kMaxFadeMs = 2000;
+
 class EzxDevice {
 public:
     EzxDevice();

@@ -220,23 +220,36 @@ bool SettingsList::contains(int px, int py) const {
     return PointOnRect(px, py, x, y, width, height);
 }
 
+// A press stops a moving list where it is. Such a press only stops it: its
+// release activates no row, however still the finger stayed.
 void SettingsList::touchDown() {
     tracking = true;
     dragging = false;
+    pressStoppedGlide = flowing;
+    fingerDx = 0;
+    fingerDy = 0;
     selfFlow(false);
 }
 
-// The first three motions of a press only record their deltas; the fourth
-// makes it a drag, which follows the finger from then on.
-void SettingsList::touchMove(int yrel) {
+bool SettingsList::fingerLeftTapArea() const {
+    const long long dx = fingerDx, dy = fingerDy;  // one motion can be 32767 pixels
+    return dx * dx + dy * dy > kTapSlop * kTapSlop;
+}
+
+// While the finger stays within kTapSlop pixels of where it pressed, the press
+// may still be a tap: its motions move nothing and only record their deltas.
+// The motion that carries it farther makes it a drag, however few motions
+// came before; the drag follows the finger from that motion on.
+void SettingsList::touchMove(int xrel, int yrel) {
     if (tracking) {
-        if (deltaCount <= 2) {
-            recentDeltas[deltaCount] = yrel;
-            ++deltaCount;
-        } else {
-            tracking = false;
-            dragging = true;
+        fingerDx += xrel;
+        fingerDy += yrel;
+        if (!fingerLeftTapArea()) {
+            recordDelta(yrel);
+            return;
         }
+        tracking = false;
+        dragging = true;
     }
     if (dragging) scrollBy(yrel, true);
 }
@@ -262,11 +275,12 @@ void SettingsList::touchUp(int releaseY) {
     if (tracking) {
         tracking = false;
         selfFlow(false);
-        const int row = rowAt(releaseY);
+        const int row = pressStoppedGlide ? -1 : rowAt(releaseY);
         if (row >= 0) items[row].activate();
     }
     if (dragging) {
         dragging = false;
-        if (deltaCount > 2) flowing = true;
+        flowing = true;
     }
+    pressStoppedGlide = false;
 }

@@ -28,6 +28,8 @@ public:
     int recentDeltas[3] = {0, 0, 0};
     int deltaCount = 0;
     int itemCount = 0;
+    bool pressStoppedGlide = false;  // the press stopped a moving list: no tap
+    int fingerDx = 0, fingerDy = 0;  // the finger's offset from where it pressed
 
     void init(SDL_Surface* backdrop, int x, int y, int width, int height);
     void draw(SDL_Surface* target);
@@ -35,7 +37,8 @@ public:
     void selfFlow(bool go);
     bool contains(int px, int py) const;
     void touchDown();
-    void touchMove(int yrel);
+    // Any pointer motion, by its relative move.
+    void touchMove(int xrel, int yrel);
     void touchUp(int releaseY);
 
     // The rows built, never more than the slots.
@@ -46,11 +49,16 @@ public:
 
     // Scroll limits for the current content height.
     static constexpr int kOverscroll = 25;
+    // A finger that moves farther than this from where it pressed drags the
+    // list; one that stays within it taps (a few pixels, as touch systems
+    // commonly allow for an unsteady finger).
+    static constexpr int kTapSlop = 8;
     int upperHardLimit() const { return contentHeight - height + 35; }
     int upperRestLimit() const { return contentHeight - height + 10; }
 
 private:
     bool rowHidden(int top, int rowHeight) const;
+    bool fingerLeftTapArea() const;
     int rowAt(int releaseY) const;
     void recordDelta(int delta);
     void stopFlow();

@@ -128,17 +128,17 @@ void SettingsScreen::dispatchEvents() {
 }
 
 void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion) {
-    list.touchMove(motion.yrel);
+    list.touchMove(motion.xrel, motion.yrel);
 }
 
-// The list takes every press inside its rectangle, even where the close
-// button overlaps it.
+// Where the close button and the list overlap, the button takes the press:
+// what the finger touches there is the button drawn over the list.
 void SettingsScreen::onTouchDown(int x, int y) {
-    if (list.contains(x, y)) {
-        list.touchDown();
-    } else if (buttonHit(x, y)) {
+    if (buttonHit(x, y)) {
         buttonPressed = true;
         drawButton(buttonPressedImage);
+    } else if (list.contains(x, y)) {
+        list.touchDown();
     }
 }
 

@@ -28,13 +28,15 @@ bool InsidePart(int x, int y, const PartPlace& part, const SDL_Surface* image) {
     return Inside(x, y, part.x, part.y, image->w, image->h);
 }
 
-// First key of indexes first..last whose screen rectangle holds (x, y); 0 if none.
+// First key of indexes first..last drawn under (x, y) now; 0 if none. During
+// a slide a tap types the key the user sees there, not the one that will be
+// there once the keyboard has come to rest.
 int FindKey(int first, int last, int x, int y) {
     if (first < 1) first = 1;
     if (last > keyTable.keyCount) last = keyTable.keyCount;
     for (int index = first; index <= last; ++index) {
-        const KeyRecord& key = keyTable.keys[index];
-        if (Inside(x, y, key.x, key.y, key.w, key.h)) return index;
+        const SDL_Rect drawn = KeyAsDrawn(keyTable.keys[index]);
+        if (Inside(x, y, drawn.x, drawn.y, drawn.w, drawn.h)) return index;
     }
     return 0;
 }

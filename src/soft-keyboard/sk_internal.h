@@ -131,6 +131,10 @@ void SetupGeometry();
 void AddKey(char kind, const char* label, int relX, int relY, int w, int h, int code,
             const char* keyText);
 void BuildLayouts();
+// Where the key at index is drawn now: the table holds its rectangle with its
+// part at rest, and the part may be sliding. A touch types the key drawn
+// under it, so hit tests and the pressed look both use this rectangle.
+SDL_Rect KeyAsDrawn(const KeyRecord& key);
 // The text box's y between the head and the keyboard at rest, and its y when
 // no head is shown; every frame works out which applies.
 int TextBoxYBelowHead();

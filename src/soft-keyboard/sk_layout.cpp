@@ -60,6 +60,16 @@ void AddKey(char kind, const char* label, int relX, int relY, int w, int h, int 
     key.imageRect.h = static_cast<Uint16>(h);
 }
 
+SDL_Rect KeyAsDrawn(const KeyRecord& key) {
+    const PartPlace& part = key.kind == 'H' ? state.head : state.keyboard;
+    SDL_Rect rect;
+    rect.x = static_cast<Sint16>(key.x + part.x - part.restX);
+    rect.y = static_cast<Sint16>(key.y + part.y - part.restY);
+    rect.w = static_cast<Uint16>(key.w);
+    rect.h = static_cast<Uint16>(key.h);
+    return rect;
+}
+
 void BuildLayouts() {
     KeyTable& table = keyTable;
     table.headFirst = 1;

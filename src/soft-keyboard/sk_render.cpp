@@ -326,7 +326,7 @@ void DrawKey(int index, bool pressed) {
     if (key.kind == 'K') image = LayoutImage(pressed);
     if (!image) return;
     SDL_Rect source = key.imageRect;
-    SDL_Rect at = {static_cast<Sint16>(key.x), static_cast<Sint16>(key.y), 0, 0};
+    SDL_Rect at = KeyAsDrawn(key);
     SDL_UpperBlit(image, &source, state.screen, &at);
 }
 }  // namespace SK

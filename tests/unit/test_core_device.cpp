@@ -20,7 +20,7 @@ namespace {
 using test_files::ReadLines;
 using test_files::WorkPath;
 
-std::vector<std::string> Backlight(std::initializer_list<int> levels) {
+std::vector<std::string> Backlight(const std::vector<int>& levels) {
     std::vector<std::string> lines;
     for (int level : levels)
         lines.push_back("backlight " + std::to_string(level));
@@ -172,6 +172,37 @@ TEST_F(CoreDeviceTest, UnusableFadeSettingsFallBackToTheDefaults) {
     EXPECT_EQ(Trace(), Join({"keylight on", "screen on"},
                             Backlight({0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100})));
     EXPECT_EQ(fake_clock::waitedMs(), 0u);
+}
+
+TEST_F(CoreDeviceTest, AllThePausesOfAFadeTogetherAreHeldToTwoSeconds) {
+    // A fade pauses after every level, one more than its steps: one step of
+    // 2000 ms paused twice, 4 s without reading input.
+    struct Case {
+        int steps;
+        int totalMs;
+        std::vector<int> levelsUp;
+        Uint64 waitedMs;  // each way
+    } cases[] = {
+        {1, 2000, {0, 100}, 2000},
+        {2, 2000, {0, 50, 100}, 1999},  // three pauses of 666.666 ms
+        {10, 2000, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, 1999},    // 11 of 181.818 ms
+        {10, 200, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, 11 * 20},  // well inside
+        {1, 100, {0, 100}, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.steps << " steps of " << c.totalMs << " ms");
+        Write(keys::FadeSteps, c.steps);
+        std::remove(trace.c_str());
+        fake_clock::reset();
+        ezx.brightness = 0;
+        ezx.fadeIn(c.totalMs);
+        EXPECT_EQ(Trace(), Join({"keylight on", "screen on"}, Backlight(c.levelsUp)));
+        EXPECT_EQ(fake_clock::waitedMs(), c.waitedMs);
+        fake_clock::reset();
+        ezx.fadeOut(c.totalMs);
+        EXPECT_EQ(fake_clock::waitedMs(), c.waitedMs);
+        EXPECT_LE(fake_clock::waitedMs(), static_cast<Uint64>(kMaxFadeMs));
+    }
 }
 
 TEST_F(CoreDeviceTest, ZeroNormalBrightnessDoesNotStep) {

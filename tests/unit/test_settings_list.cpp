@@ -79,8 +79,8 @@ TEST_F(SettingsListTest, MotionBeyondAHardLimitMovesNothingAndRecordsNothing) {
         const int atLimit = list.scrollPos;
         const int count = list.deltaCount;
         const int newest = list.recentDeltas[2];
-        list.touchMove(direction * 7);
-        list.touchMove(direction * 3);
+        list.touchMove(0, direction * 7);
+        list.touchMove(0, direction * 3);
         EXPECT_EQ(list.scrollPos, atLimit);
         EXPECT_EQ(list.deltaCount, count);
         EXPECT_EQ(list.recentDeltas[2], newest);
@@ -130,31 +130,26 @@ TEST_F(SettingsListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwe
 struct FlowCase {
     const char* name;
     int start;
-    std::vector<int> tracked;   // the three motions of the press
-    std::vector<int> deltas;    // motions after them
+    std::vector<int> deltas;    // vertical motions of the drag
     std::vector<int> expected;  // scroll position after each frame
 };
 
 TEST_F(SettingsListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
     // Rest range 0..264, hard limits -25..289.
     const FlowCase cases[] = {
-        {"fling into the top", 20, {0, 0, 0}, {10, 12, 14}, {-20, -15, -10, -5, 0, 0}},
-        {"fling into the bottom", 260, {0, 0, 0}, {-10, -12, -14}, {284, 279, 274, 269, 264, 264}},
-        {"1, 1, 0 in range stops at once", 100, {1, 1, 0}, {0}, {100}},
-        {"1, 1, 0 above the top springs back", -12, {1, 1, 0}, {0}, {-7, -2, 0, 0}},
-        {"1, 1, 0 below the bottom springs back", 270, {1, 1, 0}, {0}, {265, 264, 264}},
-        {"slow fling ends beyond the top", 3, {0, 0, 0}, {2, 2, 2}, {-5, -1, 0, 0}},
+        {"fling into the top", 20, {10, 12, 14}, {-20, -15, -10, -5, 0, 0}},
+        {"fling into the bottom", 260, {-10, -12, -14}, {284, 279, 274, 269, 264, 264}},
+        {"1, 1, 0 in range stops at once", 102, {1, 1, 0}, {100}},
+        {"1, 1, 0 above the top springs back", -10, {1, 1, 0}, {-7, -2, 0, 0}},
+        {"1, 1, 0 below the bottom springs back", 272, {1, 1, 0}, {265, 264, 264}},
+        {"slow fling ends beyond the top", 3, {2, 2, 2}, {-5, -1, 0, 0}},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsList list;
         layOut(list, backdrop, kTenRows, kHeight);
         list.scrollPos = c.start;
-        list.touchDown();
-        for (int d : c.tracked)
-            list.touchMove(d);
-        for (int d : c.deltas)
-            list.touchMove(d);
+        dragBy(list, c.deltas);
         list.touchUp(300);
         EXPECT_EQ(runFlow(list), c.expected);
         EXPECT_FALSE(list.flowing);
@@ -167,9 +162,7 @@ TEST_F(SettingsListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
     list.scrollPos = -25;
-    list.touchDown();
-    for (int d : {1, 1, 0, 0})
-        list.touchMove(d);
+    dragBy(list, {0});
     list.touchUp(300);
     list.selfFlow(true);
     ASSERT_EQ(list.scrollPos, -20);
@@ -185,24 +178,85 @@ TEST_F(SettingsListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     forgetRows(list);
 }
 
-TEST_F(SettingsListTest, AtMostThreeMotionsMakeATapAndTheFourthADrag) {
-    // Row 2 spans y 55 + 92 .. 55 + 132 on the screen at scroll position 0.
+struct GestureCase {
+    const char* name;
+    std::vector<std::pair<int, int>> motions;  // (xrel, yrel) between press and release
+    bool drag;
+    int scrollPos;  // after the release
+};
+
+TEST_F(SettingsListTest, TapOrDragIsDecidedByHowFarTheFingerGotFromThePress) {
+    // Row 2 spans y 55 + 92 .. 55 + 132 on the screen at scroll position 0;
+    // the release is on it in every case.
     const int releaseY = kInnerTop + 2 * 46 + 10;
-    for (int motions = 0; motions <= 5; ++motions) {
-        SCOPED_TRACE(motions);
+    const int slop = SettingsList::kTapSlop;
+    const GestureCase cases[] = {
+        {"no motion", {}, false, 0},
+        {"four one-pixel jitters", {{0, -1}, {1, 0}, {0, -1}, {-1, 1}}, false, 0},
+        {"many jitters back and forth", std::vector<std::pair<int, int>>(20, {0, 0}), false, 0},
+        {"to the edge of the tap area and back",
+         {{0, -slop}, {0, slop}, {slop, 0}, {-slop, 0}, {0, -slop}},
+         false,
+         0},
+        {"one fast motion of 90 pixels", {{0, -90}}, true, 90},
+        {"one pixel past the tap area", {{0, -slop - 1}}, true, slop + 1},
+        {"past it sideways and up together", {{6, -6}}, true, 6},
+        {"slowly out of the tap area", std::vector<std::pair<int, int>>(12, {0, -1}), true, 4},
+    };
+    for (const GestureCase& c : cases) {
+        SCOPED_TRACE(c.name);
         SettingsList list;
         layOut(list, backdrop, kTenRows, kHeight);
         list.touchDown();
-        for (int i = 0; i < motions; ++i)
-            list.touchMove(-7);
-        const bool isDrag = motions > 3;
-        EXPECT_EQ(list.dragging, isDrag);
-        EXPECT_EQ(list.tracking, !isDrag);
+        for (const auto& [dx, dy] : c.motions)
+            list.touchMove(dx, dy);
+        EXPECT_EQ(list.dragging, c.drag);
+        EXPECT_EQ(list.tracking, !c.drag);
         list.touchUp(releaseY);
-        const int tappedRow = isDrag ? -1 : 2;
+        const int tappedRow = c.drag ? -1 : 2;
         for (int row = 0; row < 10; ++row)
             EXPECT_EQ(list.items[row].yesNo, row == tappedRow) << row;
-        EXPECT_EQ(list.scrollPos, isDrag ? 7 * (motions - 3) : 0);
+        list.selfFlow(false);
+        EXPECT_EQ(list.scrollPos, c.scrollPos);
+        forgetRows(list);
+    }
+}
+
+TEST_F(SettingsListTest, ATapThatStopsAGlideOnlyStopsIt) {
+    // Row 2 is under the finger throughout.
+    const int rowTwoY = kInnerTop + 2 * 46 + 10;
+    const struct {
+        const char* name;
+        std::vector<int> drag;  // the drag that sets the list moving
+        int framesBeforeTap;
+    } cases[] = {
+        {"gliding", {-10, -12, -14}, 2},
+        {"springing back", {30, 30, 30}, 4},
+        {"released, not yet stepped", {-10, -12, -14}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        list.scrollPos = 100;
+        dragBy(list, c.drag);
+        list.touchUp(rowTwoY);
+        for (int i = 0; i < c.framesBeforeTap; ++i)
+            list.selfFlow(true);
+        ASSERT_TRUE(list.flowing);
+        const int stoppedAt = list.scrollPos;
+        list.touchDown();
+        list.touchUp(rowTwoY);
+        EXPECT_FALSE(list.flowing);
+        EXPECT_EQ(list.scrollPos, stoppedAt);
+        for (int row = 0; row < 10; ++row)
+            EXPECT_FALSE(list.items[row].yesNo) << row;
+        EXPECT_EQ(host::simulatedDevice().vibrations, 0);
+        // The list is still now: the next tap is a tap.
+        list.touchDown();
+        list.touchUp(rowTwoY);
+        EXPECT_EQ(host::simulatedDevice().vibrations, 1);
+        host::resetSimulatedDevice();
         forgetRows(list);
     }
 }

@@ -167,10 +167,13 @@ struct PressCase {
     bool pressesButton;
 };
 
-TEST_F(ScreenPageTest, PressesInsideTheListNeverPressTheButton) {
+TEST_F(ScreenPageTest, WhereTheButtonOverlapsTheListTheButtonTakesThePress) {
+    // The list ends at y 279 and the button begins at 278.
     const PressCase cases[] = {
-        {button.centreX(), button.y, true, false},
-        {button.centreX(), theme::kSettingsListBottom, true, false},
+        {button.centreX(), button.y - 1, true, false},
+        {button.centreX(), button.y, false, true},
+        {button.centreX(), theme::kSettingsListBottom, false, true},
+        {button.x - 1, theme::kSettingsListBottom, true, false},
         {button.centreX(), theme::kSettingsListBottom + 1, false, true},
         {button.x, button.y + button.h, false, true},
         {button.x + button.w, 300, false, true},

@@ -94,14 +94,14 @@ inline void layOut(SettingsList& list, SDL_Surface* backdrop, const std::vector<
     list.draw(ScreenSurface.screen);
 }
 
-// A press, three motions that only count, then the given motions, which
-// scroll; the finger is not lifted.
+// A press, a sideways motion just past the tap area that makes it a drag
+// without scrolling, then the given vertical motions, which scroll; the
+// finger is not lifted.
 inline void dragBy(SettingsList& list, const std::vector<int>& deltas) {
     list.touchDown();
-    for (int i = 0; i < 3; ++i)
-        list.touchMove(0);
+    list.touchMove(SettingsList::kTapSlop + 1, 0);
     for (int d : deltas)
-        list.touchMove(d);
+        list.touchMove(0, d);
 }
 
 // Runs the flow one frame at a time as the page's loop does, and returns the

@@ -111,6 +111,32 @@ TEST_F(EditTest, EditRunsAtTwentyFiveFramesPerSecond) {
     EXPECT_EQ((std::vector<int>{320, 311, 302, 293, 284}), keyboardY);
 }
 
+TEST_F(EditTest, TapDuringTheSlideInTypesTheKeyDrawnUnderIt) {
+    // 300 ms into the slide-in the keyboard is about 60 pixels short of its
+    // rest place, so the centre of the drawn "1" lies over where "5" rests.
+    // The tap is placed from the frame on the screen at that moment.
+    fake_clock::reset(0);
+    host::resetSimulatedDevice();
+    int keyboardYAtTap = 0;
+    SDL_Rect drawnOne{0, 0, 0, 0};
+    fake_clock::scheduleAction(300, [&] {
+        keyboardYAtTap = SK::state.keyboard.y;
+        drawnOne = SK::KeyAsDrawn(SK::keyTable.keys[KeyIndex("1")]);
+        SDL_Event tap =
+            fake_clock::touchDown(drawnOne.x + drawnOne.w / 2, drawnOne.y + drawnOne.h / 2);
+        SDL_PushEvent(&tap);
+    });
+    fake_clock::schedule(kFirstTapMs, TapKey("Enter"));
+    char buffer[56] = "";
+    SK::EditText(buffer);
+    ASSERT_GT(keyboardYAtTap, SK::state.keyboard.restY + 30) << "the tap came after the slide";
+    const KeyRecord& fiveAtRest = SK::keyTable.keys[KeyIndex("5")];
+    ASSERT_TRUE(fiveAtRest.y <= drawnOne.y + drawnOne.h / 2 &&
+                drawnOne.y + drawnOne.h / 2 <= fiveAtRest.y + fiveAtRest.h)
+        << "the drawn 1 must lie over the resting 5 for this test to tell them apart";
+    EXPECT_STREQ("1", buffer);
+}
+
 TEST_F(EditTest, HiddenHeadKeyIsAnUndefinedAction) {
     // The head needs over 400 ms to slide away; the taps are a second apart.
     char buffer[56] = "3";

@@ -181,15 +181,18 @@ TEST_F(KeyTableTest, TouchesFollowThePartsAsTheySlide) {
     ASSERT_TRUE(SK::Init());
     SK::layoutLetter = 'N';
     SK::SetTitle("T");
-    // Mid-slide positions; the keys keep their rest rectangles.
+    // Mid-slide positions; a touch finds the key drawn under it now, not the
+    // one that will be there at rest.
     const struct {
         int keyboardY, textBoxX;
         int x, y;
         Outcome outcome;
     } cases[] = {
         {300, 20, 30, 236, Outcome::Closes},     // key "1"'s place, keyboard not there yet
-        {300, 20, 60, 310, Outcome::Nothing},    // keyboard, between "9" and "0"
-        {200, 20, 30, 210, Outcome::Nothing},    // keyboard above its rest place
+        {300, 20, 30, 310, Outcome::Typed1},     // "1" drawn 84 pixels low, over the resting "9"
+        {300, 20, 60, 310, Outcome::Nothing},    // keyboard, between "1" and "2" as drawn
+        {250, 20, 90, 275, Outcome::Typed2},     // "2" drawn 34 pixels low, over the resting "6"
+        {200, 20, 30, 210, Outcome::Typed1},     // keyboard above its rest place
         {216, -150, 40, 120, Outcome::Nothing},  // text box 50 pixels in from the left
         {216, -150, 60, 120, Outcome::Closes},
     };

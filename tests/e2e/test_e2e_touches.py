@@ -1,0 +1,147 @@
+"""What the finger touches on the settings page is what happens, in the real
+program on the controlled clock: a tap on the soft keyboard while it slides
+in types the key drawn under it; a tap that stops a gliding list only stops
+it; tap or drag is decided by how far the finger got from where it pressed;
+where the close button overlaps the list, the button wins."""
+
+import os
+import unittest
+
+import images
+import test_settings_visit as visit
+from vorla_e2e import SCREEN_W, SOURCE_DIR, Script, run_program, theme_size
+
+DEFAULTS = {
+    ("WDG_INFO", "StartupVisible"): "false",
+    ("WDG_UNLOCK", "StartupVisible"): "false",
+    ("SCREEN", "EnableFade"): "true",
+    ("SCREEN", "LCDOffSeconds"): "30",
+    ("FPS", "LightTime"): "5",
+    ("SETTINGS", "SlideSpeed"): "25",
+    ("SCREEN", "LightUpKey"): "13",
+    ("FONT", "Small"): "16",
+    ("FONT", "Normal"): "20",
+    ("FONT", "Big"): "47",
+}
+TAP_SLOP = 8  # pixels a finger may stray from its press and still tap
+
+
+def saved_settings(run):
+    return {key: run.config.get(key) for key in DEFAULTS}
+
+
+def pulses(run):
+    return [line for line in run.trace if line.startswith("vibrate")]
+
+
+def keyboard_top_in(shot_path):
+    """The y at which the number keyboard is drawn in a screenshot: the
+    offset at which the keyboard image matches the shot best."""
+    keyboard = images.load(os.path.join(SOURCE_DIR, "data", "sk", "keyb-num.png"))
+    shot = images.load(shot_path)
+    left = (SCREEN_W - keyboard.width) // 2
+    best_y, best_error = None, None
+    for y in range(320 - keyboard.height, 320 - 8):
+        error = count = 0
+        for py in range(0, 320 - y, 3):
+            for px in range(0, keyboard.width, 3):
+                expected, seen = keyboard.pixel(px, py), shot.pixel(left + px, y + py)
+                error += sum(abs(a - b) for a, b in zip(expected, seen))
+                count += 1
+        if best_error is None or error / count < best_error:
+            best_y, best_error = y, error / count
+    return best_y
+
+
+@unittest.skipUnless(visit.Page().ready, "the theme or the default font is not there")
+class Touches(unittest.TestCase):
+    def close_and_quit(self, script, page, ms):
+        visit.tap(script, ms, page.close)
+        script.quit(ms + 1000)
+
+    def test_a_tap_on_the_sliding_keyboard_types_the_key_drawn_under_it(self):
+        page = visit.Page()
+
+        def edit_light_time(tap_at=None):
+            """Opens the light time's editor; a shot in the middle of the
+            keyboard's slide-in, a tap there if asked; Enter, close, quit."""
+            script = Script()
+            ms = visit.open_settings(script, page, 300)
+            visit.tap(script, ms, page.row_centre(visit.LIGHT_TIME))
+            during_slide = ms + 40 + 300
+            script.shot(during_slide, Script.WORKDIR + "/sliding.bmp")
+            if tap_at:
+                visit.tap(script, during_slide, tap_at)
+            visit.tap(script, during_slide + 1500, page.enter())
+            self.close_and_quit(script, page, during_slide + 2500)
+            run = run_program("touch-sliding-keyboard" + ("-tap" if tap_at else ""), script)
+            self.assertEqual(1, run.returncode, run.describe())
+            return run
+
+        top = keyboard_top_in(edit_light_time().path("sliding.bmp"))
+        rest = 320 - theme_size("sk/keyb-char.png")[1]
+        self.assertGreater(top, rest + 20, "the shot must show the keyboard mid-slide")
+        # Again, with a tap on the "1" where the shot shows it: the controlled
+        # clock puts the keyboard at the same place.
+        one_x, one_y = page.digit(1)
+        run = edit_light_time(tap_at=(one_x, one_y + top - rest))
+        self.assertEqual("51", run.config.get(("FPS", "LightTime")), run.describe())
+
+    def test_a_tap_that_stops_a_gliding_list_only_stops_it(self):
+        page = visit.Page()
+        script = Script()
+        ms = visit.open_settings(script, page, 300)
+        x, y = page.row_centre(1)
+        released = script.drag(ms, x, y, [(0, -20)] * 5)
+        visit.tap(script, released + 60, page.row_centre(2))  # the list is still gliding
+        self.close_and_quit(script, page, released + 2000)
+        run = run_program("touch-glide-stop", script)
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual(DEFAULTS, saved_settings(run), run.describe())
+        # The settings button, the close button and the quit; no row.
+        self.assertEqual(3, len(pulses(run)), run.describe())
+
+    def test_tap_or_drag_is_decided_by_distance_from_the_press(self):
+        page = visit.Page()
+        cases = [
+            ("one fast motion of 90 pixels", [(0, -90)], "true"),
+            ("four one-pixel jitters", [(0, 1), (0, -1), (1, 0), (-1, 0)], "false"),
+            ("out to the edge of the tap area and back", [(0, -TAP_SLOP), (0, TAP_SLOP)],
+             "false"),
+            ("just past the tap area", [(0, -TAP_SLOP - 1)], "true"),
+        ]
+        for label, moves, enable_fade in cases:
+            with self.subTest(label):
+                script = Script()
+                ms = visit.open_settings(script, page, 300)
+                x, y = page.row_centre(visit.ENABLE_FADE)
+                released = script.drag(ms, x, y, moves)
+                self.close_and_quit(script, page, released + 2000)
+                run = run_program("touch-" + label.replace(" ", "-"), script)
+                self.assertEqual(1, run.returncode, run.describe())
+                expected = dict(DEFAULTS)
+                expected[("SCREEN", "EnableFade")] = enable_fade
+                self.assertEqual(expected, saved_settings(run), run.describe())
+
+    def test_where_the_close_button_overlaps_the_list_the_button_wins(self):
+        page = visit.Page()
+        self.assertEqual(279, page.list_y + page.list_h, "the list no longer reaches y 279")
+        for y in (278, 279):
+            with self.subTest(y=y):
+                script = Script()
+                ms = visit.open_settings(script, page, 300)
+                visit.tap(script, ms, (SCREEN_W // 2, y))
+                script.mark(ms + 4000, "lock screen lit")
+                script.mark(ms + 8000, "later")
+                script.quit(ms + 9000)
+                run = run_program("touch-close-overlap-%d" % y, script)
+                self.assertEqual(1, run.returncode, run.describe())
+                trace = run.trace
+                # Back on the lock screen the light time runs out: it goes dark.
+                between = trace[trace.index("mark lock screen lit"):trace.index("mark later")]
+                self.assertIn("lcd-sleep 0", between, run.describe())
+                self.assertEqual(DEFAULTS, saved_settings(run), run.describe())
+
+
+if __name__ == "__main__":
+    unittest.main()
