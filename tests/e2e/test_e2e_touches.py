@@ -7,27 +7,22 @@ where the close button overlaps the list, the button wins."""
 import os
 import unittest
 
-import images
-import test_settings_visit as visit
-from vorla_e2e import SCREEN_W, SOURCE_DIR, Script, run_program, theme_size
+from vorla_e2e import (DEFAULTS, ENABLE_FADE, LAYOUT, LIGHT_TIME, SCREEN_H, SCREEN_W, SOURCE_DIR,
+                       Page, Script, header_constants, load_image, open_settings, run_program,
+                       tap, theme_size)
 
-DEFAULTS = {
-    ("WDG_INFO", "StartupVisible"): "false",
-    ("WDG_UNLOCK", "StartupVisible"): "false",
-    ("SCREEN", "EnableFade"): "true",
-    ("SCREEN", "LCDOffSeconds"): "30",
-    ("FPS", "LightTime"): "5",
-    ("SETTINGS", "SlideSpeed"): "25",
-    ("SCREEN", "LightUpKey"): "13",
-    ("FONT", "Small"): "16",
-    ("FONT", "Normal"): "20",
-    ("FONT", "Big"): "47",
-}
-TAP_SLOP = 8  # pixels a finger may stray from its press and still tap
+# The ten keys the settings page saves, as the file holds them by default.
+SETTINGS_KEYS = [("WDG_INFO", "StartupVisible"), ("WDG_UNLOCK", "StartupVisible"),
+                 ("SCREEN", "EnableFade"), ("SCREEN", "LCDOffSeconds"), ("FPS", "LightTime"),
+                 ("SETTINGS", "SlideSpeed"), ("SCREEN", "LightUpKey"), ("FONT", "Small"),
+                 ("FONT", "Normal"), ("FONT", "Big")]
+SAVED_DEFAULTS = {key: str(DEFAULTS[key]).lower() for key in SETTINGS_KEYS}
+# Pixels a finger may stray from its press and still tap.
+TAP_SLOP = header_constants(os.path.join("src", "settings", "settings_list.h"))["kTapSlop"]
 
 
 def saved_settings(run):
-    return {key: run.config.get(key) for key in DEFAULTS}
+    return {key: run.config.get(key) for key in SETTINGS_KEYS}
 
 
 def pulses(run):
@@ -37,15 +32,15 @@ def pulses(run):
 def keyboard_top_in(shot_path):
     """The y at which the number keyboard is drawn in a screenshot: the
     offset at which the keyboard image matches the shot best."""
-    keyboard = images.load(os.path.join(SOURCE_DIR, "data", "sk", "keyb-num.png"))
-    shot = images.load(shot_path)
+    keyboard = load_image(os.path.join(SOURCE_DIR, "data", "sk", "keyb-num.png"))
+    shot = load_image(shot_path)
     left = (SCREEN_W - keyboard.width) // 2
     best_y, best_error = None, None
-    for y in range(320 - keyboard.height, 320 - 8):
+    for y in range(SCREEN_H - keyboard.height, SCREEN_H - 8):
         error = count = 0
-        for py in range(0, 320 - y, 3):
+        for py in range(0, SCREEN_H - y, 3):
             for px in range(0, keyboard.width, 3):
-                expected, seen = keyboard.pixel(px, py), shot.pixel(left + px, y + py)
+                expected, seen = keyboard.getpixel((px, py)), shot.getpixel((left + px, y + py))
                 error += sum(abs(a - b) for a, b in zip(expected, seen))
                 count += 1
         if best_error is None or error / count < best_error:
@@ -53,33 +48,33 @@ def keyboard_top_in(shot_path):
     return best_y
 
 
-@unittest.skipUnless(visit.Page().ready, "the theme or the default font is not there")
+@unittest.skipUnless(Page().ready, "the theme or the default font is not there")
 class Touches(unittest.TestCase):
     def close_and_quit(self, script, page, ms):
-        visit.tap(script, ms, page.close)
+        tap(script, ms, page.close)
         script.quit(ms + 1000)
 
     def test_a_tap_on_the_sliding_keyboard_types_the_key_drawn_under_it(self):
-        page = visit.Page()
+        page = Page()
 
         def edit_light_time(tap_at=None):
             """Opens the light time's editor; a shot in the middle of the
             keyboard's slide-in, a tap there if asked; Enter, close, quit."""
             script = Script()
-            ms = visit.open_settings(script, page, 300)
-            visit.tap(script, ms, page.row_centre(visit.LIGHT_TIME))
+            ms = open_settings(script, page, 300)
+            tap(script, ms, page.row_centre(LIGHT_TIME))
             during_slide = ms + 40 + 300
             script.shot(during_slide, Script.WORKDIR + "/sliding.bmp")
             if tap_at:
-                visit.tap(script, during_slide, tap_at)
-            visit.tap(script, during_slide + 1500, page.enter())
+                tap(script, during_slide, tap_at)
+            tap(script, during_slide + 1500, page.enter())
             self.close_and_quit(script, page, during_slide + 2500)
             run = run_program("touch-sliding-keyboard" + ("-tap" if tap_at else ""), script)
             self.assertEqual(1, run.returncode, run.describe())
             return run
 
         top = keyboard_top_in(edit_light_time().path("sliding.bmp"))
-        rest = 320 - theme_size("sk/keyb-char.png")[1]
+        rest = SCREEN_H - theme_size("sk/keyb-char.png")[1]
         self.assertGreater(top, rest + 20, "the shot must show the keyboard mid-slide")
         # Again, with a tap on the "1" where the shot shows it: the controlled
         # clock puts the keyboard at the same place.
@@ -88,21 +83,21 @@ class Touches(unittest.TestCase):
         self.assertEqual("51", run.config.get(("FPS", "LightTime")), run.describe())
 
     def test_a_tap_that_stops_a_gliding_list_only_stops_it(self):
-        page = visit.Page()
+        page = Page()
         script = Script()
-        ms = visit.open_settings(script, page, 300)
+        ms = open_settings(script, page, 300)
         x, y = page.row_centre(1)
         released = script.drag(ms, x, y, [(0, -20)] * 5)
-        visit.tap(script, released + 60, page.row_centre(2))  # the list is still gliding
+        tap(script, released + 60, page.row_centre(2))  # the list is still gliding
         self.close_and_quit(script, page, released + 2000)
         run = run_program("touch-glide-stop", script)
         self.assertEqual(1, run.returncode, run.describe())
-        self.assertEqual(DEFAULTS, saved_settings(run), run.describe())
+        self.assertEqual(SAVED_DEFAULTS, saved_settings(run), run.describe())
         # The settings button, the close button and the quit; no row.
         self.assertEqual(3, len(pulses(run)), run.describe())
 
     def test_tap_or_drag_is_decided_by_distance_from_the_press(self):
-        page = visit.Page()
+        page = Page()
         cases = [
             ("one fast motion of 90 pixels", [(0, -90)], "true"),
             ("four one-pixel jitters", [(0, 1), (0, -1), (1, 0), (-1, 0)], "false"),
@@ -113,24 +108,25 @@ class Touches(unittest.TestCase):
         for label, moves, enable_fade in cases:
             with self.subTest(label):
                 script = Script()
-                ms = visit.open_settings(script, page, 300)
-                x, y = page.row_centre(visit.ENABLE_FADE)
+                ms = open_settings(script, page, 300)
+                x, y = page.row_centre(ENABLE_FADE)
                 released = script.drag(ms, x, y, moves)
                 self.close_and_quit(script, page, released + 2000)
                 run = run_program("touch-" + label.replace(" ", "-"), script)
                 self.assertEqual(1, run.returncode, run.describe())
-                expected = dict(DEFAULTS)
+                expected = dict(SAVED_DEFAULTS)
                 expected[("SCREEN", "EnableFade")] = enable_fade
                 self.assertEqual(expected, saved_settings(run), run.describe())
 
     def test_where_the_close_button_overlaps_the_list_the_button_wins(self):
-        page = visit.Page()
-        self.assertEqual(279, page.list_y + page.list_h, "the list no longer reaches y 279")
-        for y in (278, 279):
+        page = Page()
+        button_y, list_bottom = LAYOUT["kSettingsButtonY"], LAYOUT["kSettingsListBottom"]
+        self.assertLess(button_y, list_bottom, "the button and the list no longer overlap")
+        for y in range(button_y, list_bottom + 1):
             with self.subTest(y=y):
                 script = Script()
-                ms = visit.open_settings(script, page, 300)
-                visit.tap(script, ms, (SCREEN_W // 2, y))
+                ms = open_settings(script, page, 300)
+                tap(script, ms, (SCREEN_W // 2, y))
                 script.mark(ms + 4000, "lock screen lit")
                 script.mark(ms + 8000, "later")
                 script.quit(ms + 9000)
@@ -140,7 +136,7 @@ class Touches(unittest.TestCase):
                 # Back on the lock screen the light time runs out: it goes dark.
                 between = trace[trace.index("mark lock screen lit"):trace.index("mark later")]
                 self.assertIn("lcd-sleep 0", between, run.describe())
-                self.assertEqual(DEFAULTS, saved_settings(run), run.describe())
+                self.assertEqual(SAVED_DEFAULTS, saved_settings(run), run.describe())
 
 
 if __name__ == "__main__":
