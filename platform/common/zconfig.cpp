@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "config_text.h"
+#include "data_file.h"
 
 namespace {
 
 // A configuration file is a few hundred bytes; anything far larger is not
 // one of ours, so it is neither parsed nor overwritten.
-constexpr off_t kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxFileBytes = 1 << 20;
 
-enum class FileState { Missing, Loaded, Unusable };
+using FileState = data_file::State;
 
 struct Line {
     enum class Kind { Other, Group, Entry };
@@ -98,30 +99,7 @@ std::string Serialise(const std::vector<Line>& lines, bool finalNewline) {
 // Reads the whole file; a FIFO, device, directory or oversized file is
 // refused without blocking or reading it.
 FileState ReadFile(const std::string& path, std::string& text) {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return (errno == ENOENT) ? FileState::Missing : FileState::Unusable;
-    struct stat info {};
-    FileState state = FileState::Loaded;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
-        state = FileState::Unusable;
-    }
-    char buffer[8192];
-    while (state == FileState::Loaded) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            state = FileState::Unusable;
-        } else if (text.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxFileBytes)) {
-            state = FileState::Unusable;
-        } else {
-            text.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    ::close(fd);
-    if (state != FileState::Loaded) text.clear();
-    return state;
+    return data_file::Read(path.c_str(), text, kMaxFileBytes);
 }
 
 bool WriteAll(int fd, const std::string& text) {

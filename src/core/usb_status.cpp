@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data_file.h"
 #include "device.h"
 #include "error_report.h"
 #include "platform.h"
@@ -56,7 +57,8 @@ void ReplaceModeToken(char* mode) {
 
 void EzxDevice::usb_status(char* mode, char* ip, int& cable, int& charging) {
     const char* path = platform::usbStatusPath();
-    FILE* file = std::fopen(path, "r");
+    // Only a regular file: a FIFO in its place must not freeze the program.
+    FILE* file = data_file::OpenStream(path);
     if (!file) {
         ErrorReport(1, "ezx.usb_status(): Could not read: ", path);
         UseFallback(mode, ip, cable, charging);

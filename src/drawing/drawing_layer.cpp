@@ -1,11 +1,10 @@
 #include "drawing_layer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "data_loaders.h"
 #include "error_report.h"
 
 namespace {
@@ -158,7 +157,7 @@ void DrawingLayer::FreeSurface(SDL_Surface* surface) {
 
 SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
     ErrorReport(0, "Loading image: ", path);
-    SDL_Surface* loaded = path ? IMG_Load(path) : nullptr;
+    SDL_Surface* loaded = LoadImageData(path);
     if (!loaded) {
         ErrorReport(1, "Could not load image: ", path);
         return nullptr;
@@ -171,7 +170,7 @@ SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
 TTF_Font* DrawingLayer::LoadFont(const char* path, int size) {
     ErrorReport(0, "Loading font: ", path);
     // A size below one point gives a font without height; refuse it.
-    TTF_Font* font = (path && size >= 1) ? TTF_OpenFont(path, size) : nullptr;
+    TTF_Font* font = (path && size >= 1) ? OpenFontData(path, size) : nullptr;
     if (!font) ErrorReport(1, "Could not load font:", path);
     return font;
 }

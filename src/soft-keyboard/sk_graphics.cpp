@@ -1,11 +1,11 @@
 // The soft keyboard's graphic resources: the screen surface, the twelve theme
 // images under data/sk/, the copy of the screen and their release.
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "data_loaders.h"
 #include "sk_internal.h"
 #include "theme_geometry.h"
 
@@ -76,7 +76,7 @@ bool DetectScreenSurface() {
 
 SDL_Surface* LoadImage(const char* name) {
     const std::string path = std::string(kThemeDirectory) + name + ".png";
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = LoadImageData(path.c_str());
     if (!loaded) {
         printf("\n SK::LoadImage() >> WARNING: Could not load the image: %s\n", path.c_str());
         return nullptr;

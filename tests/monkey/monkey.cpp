@@ -33,11 +33,12 @@
 #include "theme_geometry.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -610,6 +611,23 @@ Function RealFunction(const char* name) {
 
 }  // namespace
 
+// Every visit of the settings page loads its background; the program opens
+// data files with open (open64 where file offsets are 64-bit).
+namespace {
+void NoteOpened(const char* file) {
+    static const char kSettingsPage[] = "data/settings/bg.png";
+    if (file && std::strcmp(file, kSettingsPage) == 0) ++monkey().counts.visits;
+}
+
+using OpenFunction = int (*)(const char*, int, ...);
+
+int ForwardOpen(OpenFunction real, const char* file, int flags, va_list rest) {
+    NoteOpened(file);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
+    return real ? real(file, flags, mode) : -1;
+}
+}  // namespace
+
 extern "C" {
 
 // The wall clock follows the controlled clock from a fixed start.
@@ -658,11 +676,20 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     if (real) real(screen, x, y, w, h);
 }
 
-SDL_Surface* IMG_Load(const char* file) {
-    static auto real = RealFunction<SDL_Surface* (*)(const char*)>("IMG_Load");
-    static const char kSettingsPage[] = "data/settings/bg.png";
-    if (file && std::strcmp(file, kSettingsPage) == 0) ++monkey().counts.visits;
-    return real ? real(file) : nullptr;
+int open(const char* file, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = ForwardOpen(RealFunction<OpenFunction>("open"), file, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+int open64(const char* file, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = ForwardOpen(RealFunction<OpenFunction>("open64"), file, flags, rest);
+    va_end(rest);
+    return fd;
 }
 
 void exit(int status) noexcept {
