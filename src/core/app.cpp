@@ -14,6 +14,7 @@
 #include "info_panel.h"
 #include "quit_signals.h"
 #include "unlock_slider.h"
+#include "wait_event.h"
 
 namespace {
 constexpr const char* kAppName = "Vorla";
@@ -126,6 +127,7 @@ bool LockScreenApp::startUp() {
                  kScreenWidth, kScreenHeight, kVideoBitsPerPixel);
         ErrorReport(3, message);
     }
+    FindInputDescriptors();
     if (TTF_Init() < 0) ErrorReport(3, "Failed initializing TTF.");
     SDL_ShowCursor(SDL_DISABLE);
     ScreenSurface.ClearSurface(ScreenSurface.screen);

@@ -10,6 +10,7 @@
 #include "info_panel.h"
 #include "settings_screen.h"
 #include "unlock_slider.h"
+#include "wait_event.h"
 
 namespace {
 // Pause before waiting again when waiting for an event fails, so that a
@@ -21,7 +22,7 @@ void LockScreenApp::dispatchEvents() {
     if (lit == 0) {
         // Dark: wait until the light-up key, a focus change or SDL_QUIT.
         for (;;) {
-            if (SDL_WaitEvent(&event) == 0) {
+            if (WaitForEvent(&event) == 0) {
                 SDL_Delay(kFailedWaitPauseMs);
                 continue;
             }

@@ -5,6 +5,7 @@
 #include "drawing_layer.h"
 #include "setting_item.h"
 #include "settings_list.h"
+#include "wait_event.h"
 
 namespace {
 struct KeyNameEntry {
@@ -62,7 +63,7 @@ void drawCapturePrompt(const SettingsList& list) {
 int waitForKey() {
     SDL_Event event;
     for (;;) {
-        if (!SDL_WaitEvent(&event)) return 0;
+        if (!WaitForEvent(&event)) return 0;
         switch (event.type) {
         case SDL_KEYDOWN: return event.key.keysym.sym;
         case SDL_MOUSEBUTTONDOWN: return 0;

@@ -93,6 +93,16 @@ class Window(unittest.TestCase):
         # After the quit the light time may have darkened the display again.
         self.assertIn(run.trace[len(woken):], (QUIT_TRACE, fade_out_trace() + DARK_QUIT_TRACE))
 
+    def test_sigterm_ends_the_dark_window_in_order(self):
+        # Dark, the program sleeps on the X connection; the signal ends that
+        # sleep and takes the orderly way out.
+        started = self.start("window-dark-sigterm", config={("FPS", "LightTime"): 1})
+        self.display.point_at(120, 100)
+        dark_trace = START_TRACE + fade_out_trace()
+        started.wait_for(lambda: started.trace == dark_trace, "the display going dark")
+        run = self.end_with_sigterm(started)
+        self.assertEqual(dark_trace + DARK_QUIT_TRACE, run.trace)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,11 +4,14 @@
 #include "fake_clock.h"
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -282,6 +285,41 @@ int SDL_WaitEvent(SDL_Event* event) {
             if (SDL_PushEvent(&quit) != 0) return 0;
         }
     }
+}
+
+// The program's sleep on its input descriptors (a real window): on the
+// controlled clock it returns at once after moving time to the next
+// scheduled item or to its own limit, whichever comes first; in real time it
+// really sleeps, but no longer than until the next scheduled item.
+int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+    static auto real =
+        realFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
+    auto& s = state();
+    if (!onMainThread()) return real(fds, count, timeout, mask);
+    const Uint64 limitMs = timeout ? Uint64(timeout->tv_sec) * 1000 + timeout->tv_nsec / 1000000
+                                   : std::numeric_limits<Uint64>::max();
+    const Uint64 untilNextMs = s.timed.empty() ? std::numeric_limits<Uint64>::max()
+                                               : (s.timed.front().atMs > fake_clock::now()
+                                                      ? s.timed.front().atMs - fake_clock::now()
+                                                      : 0);
+    const Uint64 sleepMs = std::min(limitMs, untilNextMs);
+    if (s.realTime) {
+        timespec shorter{static_cast<time_t>(sleepMs / 1000),
+                         static_cast<long>(sleepMs % 1000) * 1000000L};
+        const bool forever = sleepMs == std::numeric_limits<Uint64>::max();
+        const int result = real(fds, count, forever ? nullptr : &shorter, mask);
+        runDueByRealTime();
+        return result;
+    }
+    pushDueEvents();
+    if (sleepMs == std::numeric_limits<Uint64>::max()) {
+        // Nothing left to come: end the program rather than hang the test.
+        SDL_Event quit = fake_clock::quit();
+        SDL_PushEvent(&quit);
+        return 0;
+    }
+    runUntil(s.nowMs + static_cast<Uint32>(sleepMs));
+    return 0;
 }
 
 }  // extern "C"

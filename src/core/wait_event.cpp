@@ -1,0 +1,108 @@
+#include "wait_event.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+
+#include "platform.h"
+#include "quit_signals.h"
+
+namespace {
+constexpr int kMaxInputDescriptors = 4;
+// The fallback wait's step when it has a time limit: SDL 1.2's own polling
+// period.
+constexpr Uint32 kFallbackStepMs = 10;
+
+struct InputDescriptors {
+    int fds[kMaxInputDescriptors];
+    int count = 0;
+};
+
+InputDescriptors& inputDescriptors() {
+    static InputDescriptors descriptors;
+    return descriptors;
+}
+
+// Checks SDL's queue after pumping it: 1 with an event, 0 without, -1 when
+// SDL cannot deliver events.
+int TakeQueuedEvent(SDL_Event* event) {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+int RemainingMs(Uint32 startMs, int timeoutMs) {
+    if (timeoutMs < 0) return kWaitForever;
+    const Uint32 passed = SDL_GetTicks() - startMs;
+    return passed >= static_cast<Uint32>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(passed);
+}
+
+// Without descriptors: SDL's own wait, or with a time limit, polling.
+int FallbackWait(SDL_Event* event, int timeoutMs) {
+    if (timeoutMs < 0) return SDL_WaitEvent(event);
+    const Uint32 startMs = SDL_GetTicks();
+    for (;;) {
+        const int found = TakeQueuedEvent(event);
+        if (found != 0) return found > 0 ? 1 : 0;
+        const int remaining = RemainingMs(startMs, timeoutMs);
+        if (remaining == 0) return 0;
+        SDL_Delay(std::min(static_cast<Uint32>(remaining), kFallbackStepMs));
+    }
+}
+}  // namespace
+
+void FindInputDescriptors() {
+    InputDescriptors& descriptors = inputDescriptors();
+    descriptors.count = std::clamp(PlatformInputDescriptors(descriptors.fds, kMaxInputDescriptors),
+                                   0, kMaxInputDescriptors);
+}
+
+int WaitForEvent(SDL_Event* event, int timeoutMs) {
+    const InputDescriptors& descriptors = inputDescriptors();
+    return WaitForEventOn(descriptors.fds, descriptors.count, event, timeoutMs);
+}
+
+int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
+    if (count < 1) return FallbackWait(event, timeoutMs);
+    // The quit signals stay blocked from the check of the queue to the
+    // sleep, which alone lets them through: one that comes in between waits
+    // for the sleep and ends it, and SDL_QUIT is in the queue at the next
+    // check.
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &quit_signals::Set(), &previous);
+    const Uint32 startMs = SDL_GetTicks();
+    int result = 0;
+    for (;;) {
+        const int found = TakeQueuedEvent(event);
+        if (found != 0) {
+            result = found > 0 ? 1 : 0;
+            break;
+        }
+        const int remaining = RemainingMs(startMs, timeoutMs);
+        if (remaining == 0) break;
+        WaitForInput(fds, count, remaining);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result;
+}
+
+bool WaitForInput(const int* fds, int count, int timeoutMs) {
+    pollfd polled[kMaxInputDescriptors + 1];
+    int n = std::clamp(count, 0, kMaxInputDescriptors);
+    for (int i = 0; i < n; ++i)
+        polled[i] = pollfd{fds[i], POLLIN, 0};
+    // A quit signal that came before the sleep went to the signal watcher,
+    // which makes this readable (once it has, the program is on its way out
+    // and the sleep needs it no more).
+    if (quit_signals::WakeDescriptor() >= 0 && !quit_signals::Received()) {
+        polled[n++] = pollfd{quit_signals::WakeDescriptor(), POLLIN, 0};
+    }
+    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    sigset_t during;
+    pthread_sigmask(SIG_SETMASK, nullptr, &during);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigismember(&quit_signals::Set(), signal) == 1) sigdelset(&during, signal);
+    }
+    return ppoll(polled, static_cast<nfds_t>(n), timeoutMs < 0 ? nullptr : &limit, &during) != 0;
+}

@@ -1,0 +1,88 @@
+// The program's wait for input: asleep on its descriptors until input or a
+// quit signal comes (here a pipe stands for the X connection), SDL's own
+// wait without them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "fake_clock.h"
+#include "wait_event.h"
+
+namespace {
+
+class WaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Real time: the sleeps below are the kernel's, not the test clock's.
+        fake_clock::reset();
+        fake_clock::useRealTime(true);
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+        ASSERT_EQ(0, pipe(fds));
+    }
+    void TearDown() override {
+        close(fds[0]);
+        close(fds[1]);
+        SDL_Quit();
+        fake_clock::useRealTime(false);
+        fake_clock::reset();
+    }
+
+    void writeOneByte() { ASSERT_EQ(1, write(fds[1], "x", 1)); }
+
+    int fds[2] = {-1, -1};
+};
+
+TEST_F(WaitTest, OneByteOnTheDescriptorEndsTheSleepAndNothingElseDoes) {
+    EXPECT_FALSE(WaitForInput(fds, 1, 30)) << "nothing to read: the time runs out";
+    writeOneByte();
+    const Uint32 start = SDL_GetTicks();
+    EXPECT_TRUE(WaitForInput(fds, 1, 10000));
+    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+}
+
+TEST_F(WaitTest, AnEventAlreadyQueuedIsTakenWithoutSleeping) {
+    SDL_Event key = fake_clock::keyDown(13);
+    ASSERT_EQ(0, SDL_PushEvent(&key));
+    SDL_Event event;
+    const Uint32 start = SDL_GetTicks();
+    ASSERT_EQ(1, WaitForEventOn(fds, 1, &event, 10000));
+    EXPECT_EQ(SDL_KEYDOWN, event.type);
+    EXPECT_EQ(13, event.key.keysym.sym);
+    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+}
+
+TEST_F(WaitTest, WithoutInputTheTimeLimitEndsTheWait) {
+    SDL_Event event;
+    EXPECT_EQ(0, WaitForEventOn(fds, 1, &event, 40));
+    EXPECT_EQ(0, WaitForEventOn(nullptr, 0, &event, 40)) << "the fallback keeps the limit too";
+}
+
+// SIGTERM sent just before the sleep (while it is blocked, as it is between
+// the check of the queue and the sleep) is not lost: the sleep lets it
+// through at once and SDL turns it into SDL_QUIT.
+TEST_F(WaitTest, AQuitSignalBeforeTheSleepEndsItWithSdlQuit) {
+    sigset_t term, previous;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &previous));
+    ASSERT_EQ(0, raise(SIGTERM));
+    SDL_Event event;
+    const Uint32 start = SDL_GetTicks();
+    const int found = WaitForEventOn(fds, 1, &event, 10000);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_EQ(1, found);
+    EXPECT_EQ(SDL_QUIT, event.type);
+    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+}
+
+TEST_F(WaitTest, TheQuitSignalsAreBlockedOnlyInsideTheWait) {
+    writeOneByte();
+    SDL_Event event;
+    WaitForEventOn(fds, 1, &event, 20);
+    sigset_t now;
+    ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, nullptr, &now));
+    EXPECT_EQ(0, sigismember(&now, SIGTERM));
+    EXPECT_EQ(0, sigismember(&now, SIGINT));
+}
+
+}  // namespace
