@@ -13,6 +13,29 @@ constexpr int kThemePathSize = 256;
 // SDL 1.2 keeps a row's length in 16 bits: a 32-bit surface wider than this
 // would get too short rows, so text that would need one is not rendered.
 constexpr int kMaxSurfaceWidth = 0xFFFF / 4;
+// Whether every pixel of the image covers what lies under it: no colour key,
+// and either no alpha channel or one that is opaque throughout. An alpha
+// channel that is not 32 bits wide counts as not opaque.
+bool IsOpaque(SDL_Surface* image) {
+    const SDL_PixelFormat* format = image->format;
+    if (image->flags & SDL_SRCCOLORKEY) return false;
+    if (format->Amask == 0) return true;
+    if (format->BytesPerPixel != 4) return false;
+    bool opaque = true;
+    SDL_LockSurface(image);
+    for (int row = 0; row < image->h && opaque; ++row) {
+        const Uint32* pixel = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(image->pixels) + static_cast<size_t>(row) * image->pitch);
+        for (int column = 0; column < image->w; ++column) {
+            if ((pixel[column] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(image);
+    return opaque;
+}
 }  // namespace
 
 SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
@@ -162,7 +185,10 @@ SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
         ErrorReport(1, "Could not load image: ", path);
         return nullptr;
     }
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(loaded);
+    // An opaque image is drawn with a plain copy, which costs a quarter of
+    // the per-pixel blending that an alpha channel asks for.
+    SDL_Surface* converted =
+        IsOpaque(loaded) ? SDL_DisplayFormat(loaded) : SDL_DisplayFormatAlpha(loaded);
     SDL_FreeSurface(loaded);
     return converted;
 }

@@ -349,16 +349,75 @@ TEST_F(CoreDrawingTest, ScreenRectanglesAreClippedAndEmptyOnesSkipped) {
     }
 }
 
-TEST_F(CoreDrawingTest, ImagesLoadInDisplayFormatWithAlpha) {
-    std::string path = WorkPath("picture.png");
-    SDL_Surface* picture = Own(MarkedPicture(1, 17, 9));
-    ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);  // the loader goes by content
-    SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->w, 17);
-    EXPECT_EQ(loaded->h, 9);
-    EXPECT_EQ(loaded->format->BitsPerPixel, 32);
-    EXPECT_NE(loaded->format->Amask, 0u);
+// A 2x2 TGA file (which SDL_image reads by its extension): blue, green, red
+// and, with 32 bits, alpha per pixel, bottom row first.
+void WriteTga(const std::string& path, int bits, const std::vector<Uint8>& bgra) {
+    const Uint8 header[18] = {0,
+                              0,
+                              2,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              2,
+                              0,
+                              2,
+                              0,
+                              static_cast<Uint8>(bits),
+                              static_cast<Uint8>(bits == 32 ? 8 : 0)};
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(header, 1, sizeof header, out);
+    std::fwrite(bgra.data(), 1, bgra.size(), out);
+    std::fclose(out);
+}
+
+// Opaque images are converted without alpha (a plain copy when blitted),
+// others keep it; either way the screen shows the image's own colours.
+TEST_F(CoreDrawingTest, OpaqueImagesLoseTheirAlphaChannelAndLookTheSame) {
+    struct Case {
+        const char* name;
+        int bits;
+        Uint8 lastAlpha;  // alpha of the last pixel; the others are opaque
+        bool keepsAlpha;
+    };
+    const Case cases[] = {
+        {"no alpha channel", 24, 255, false},
+        {"alpha opaque throughout", 32, 255, false},
+        {"one pixel half transparent", 32, 128, true},
+        {"one pixel transparent", 32, 0, true},
+    };
+    const Uint8 colours[4][3] = {{10, 20, 30}, {200, 100, 50}, {255, 255, 255}, {0, 128, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Uint8> bytes;
+        for (int i = 0; i < 4; ++i) {
+            bytes.insert(bytes.end(), {colours[i][2], colours[i][1], colours[i][0]});
+            if (c.bits == 32) bytes.push_back(i == 3 ? c.lastAlpha : 255);
+        }
+        const std::string path = WorkPath("picture.tga");
+        WriteTga(path, c.bits, bytes);
+        SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->format->BitsPerPixel, 32);
+        EXPECT_EQ(loaded->format->Amask != 0, c.keepsAlpha);
+        EXPECT_EQ((loaded->flags & SDL_SRCALPHA) != 0, c.keepsAlpha);
+        ScreenSurface.ClearSurface(ScreenSurface.screen);
+        ASSERT_EQ(ScreenSurface.BlitTopLeft(loaded, ScreenSurface.screen), 0);
+        for (int i = 0; i < 3; ++i) {
+            // Bottom row first in the file: pixel i is at (i % 2, 1 - i / 2).
+            EXPECT_EQ(PixelAt(ScreenSurface.screen, i % 2, 1 - i / 2),
+                      SDL_MapRGB(ScreenSurface.screen->format, colours[i][0], colours[i][1],
+                                 colours[i][2]))
+                << "pixel " << i;
+        }
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(CoreDrawingTest, MissingImagesGiveNullQuietly) {
