@@ -187,9 +187,10 @@ SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
     }
     // An opaque image is drawn with a plain copy, which costs a quarter of
     // the per-pixel blending that an alpha channel asks for.
-    SDL_Surface* converted =
-        IsOpaque(loaded) ? SDL_DisplayFormat(loaded) : SDL_DisplayFormatAlpha(loaded);
+    const bool opaque = IsOpaque(loaded);
+    SDL_Surface* converted = opaque ? SDL_DisplayFormat(loaded) : SDL_DisplayFormatAlpha(loaded);
     SDL_FreeSurface(loaded);
+    if (converted && opaque) SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
     return converted;
 }
 
