@@ -32,6 +32,16 @@ int TakeQueuedEvent(SDL_Event* event) {
     return SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
 }
 
+// A quit signal taken inside the sleep ran its handler on this thread, which
+// records it but leaves SDL alone: its SDL_QUIT is queued here (the signal
+// watcher queues one of its own when it takes the signal; a second does no
+// harm on the way out).
+void PostQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 int RemainingMs(Uint32 startMs, int timeoutMs) {
     if (timeoutMs < 0) return kWaitForever;
     const Uint32 passed = SDL_GetTicks() - startMs;
@@ -81,7 +91,9 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
         }
         const int remaining = RemainingMs(startMs, timeoutMs);
         if (remaining == 0) break;
+        const bool quitBefore = quit_signals::Received();
         WaitForInput(fds, count, remaining);
+        if (!quitBefore && quit_signals::Received()) PostQuit();
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return result;
