@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "config_text.h"
+#include "data_file.h"
 #include "platform_paths.h"
 
 namespace sysfs {
@@ -21,17 +22,7 @@ namespace {
 constexpr size_t kMaxAttributeBytes = 255;
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    char buffer[kMaxAttributeBytes + 1];
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer, kMaxAttributeBytes);
-    } while (got < 0 && errno == EINTR);
-    ::close(fd);
-    if (got < 0) return false;
-    text.assign(buffer, static_cast<size_t>(got));
-    return true;
+    return data_file::Read(path.c_str(), text, kMaxAttributeBytes) == data_file::State::Loaded;
 }
 
 std::string ClassDirectory(const char* className) {
