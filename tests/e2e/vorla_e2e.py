@@ -446,7 +446,7 @@ class Started:
     """A program running in real time, for tests that act on it from outside."""
 
     def __init__(self, name, config=None, extra_env=None, videodriver="dummy", shim=True,
-                 real_clock=True, script=None):
+                 real_clock=True, script=None, pass_fds=()):
         self.workdir = fresh_workdir(name)
         env = program_env(self.workdir, config=config, script=script, shim=shim,
                           real_clock=real_clock, extra=extra_env, videodriver=videodriver)
@@ -455,7 +455,7 @@ class Started:
         with open(self.stdout_path, "wb") as stdout, open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([PROGRAM], cwd=SOURCE_DIR, env=env,
                                             stdin=subprocess.DEVNULL, stdout=stdout,
-                                            stderr=stderr)
+                                            stderr=stderr, pass_fds=pass_fds)
 
     @property
     def trace(self):

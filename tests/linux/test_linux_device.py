@@ -7,6 +7,7 @@ import math
 import os
 import shutil
 import signal
+import time
 import unittest
 
 from vorla_e2e import (DARK_QUIT_TRACE, KEY_OK, QUIT_TRACE, START_TRACE, Script, Started,
@@ -160,6 +161,55 @@ class OnADevice(unittest.TestCase):
         self.assertEqual(linux_trace(DARK_QUIT_TRACE), run.trace[-len(DARK_QUIT_TRACE):])
         self.assertEqual("%d\n" % MAX_BRIGHTNESS, read(root, BACKLIGHT + "/brightness"))
         self.assertTrue(read(root, "dev/tty0").endswith("\x1b[9;0]\x1b[9;1]"))
+
+
+def kernel_wait(pid):
+    """(state, wait channel) of a process: "S" and a poll function while it
+    sleeps in poll, "R" while it runs."""
+    with open("/proc/%d/stat" % pid) as f:
+        state = f.read().rsplit(")", 1)[1].split()[0]
+    with open("/proc/%d/wchan" % pid) as f:
+        return state, f.read()
+
+
+class InputWakesTheDarkWait(unittest.TestCase):
+    """The program holds a fake input device open, as SDL holds the console
+    and the touch screen: dark, it sleeps in poll on that descriptor, and a
+    byte arriving there wakes it."""
+
+    def sample(self, started, condition, what, samples=100):
+        for _ in range(samples):
+            state = kernel_wait(started.process.pid)
+            if condition(state):
+                return state
+            time.sleep(0.02)
+        started.stop()
+        self.fail("%s: last seen %s" % (what, state))
+
+    def test_a_byte_from_the_input_device_wakes_the_dark_wait(self):
+        root = os.path.join(os.environ["VORLA_E2E_WORK"], "input-root")
+        shutil.rmtree(root, ignore_errors=True)
+        build_tree(root)
+        os.makedirs(os.path.join(root, "dev", "input"))
+        device = os.path.join(root, "dev", "input", "event0")
+        os.mkfifo(device)
+        held = os.open(device, os.O_RDWR | os.O_NONBLOCK)
+        try:
+            started = Started("input-wake", config={("FPS", "LightTime"): 1}, shim=False,
+                              extra_env=linux_env(root), pass_fds=(held,))
+            started.wait_for_trace("blank-timeout 0")
+            asleep = lambda state: state[0] == "S" and "poll" in state[1]
+            self.sample(started, asleep, "asleep in poll while dark")
+            os.write(held, b"k")
+            self.sample(started, lambda state: state[0] == "R", "woken by the byte")
+            os.read(held, 1)  # what SDL would read: the wait sleeps again
+            self.sample(started, asleep, "asleep again once the byte is read")
+            started.process.send_signal(signal.SIGTERM)
+            run = started.finish()
+        finally:
+            os.close(held)
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual(linux_trace(DARK_QUIT_TRACE), run.trace[-len(DARK_QUIT_TRACE):])
 
 
 class StatusLine(unittest.TestCase):
