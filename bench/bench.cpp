@@ -5,11 +5,14 @@
 //   vorla_bench MEASURE N
 //
 // MEASURE: frame-copy (the reference: one 240x320 32-bit frame copied onto
-// the screen), idle-pass (a lit main-loop pass with no events), drag-pass (a
-// pass with one motion of a clock drag), list-step (one step of a settings
-// list drag, shown), keyboard-frame (one frame of the soft keyboard, shown).
-// Prints the nanoseconds per iteration. bare-frame only opens SDL's video
-// and shows one frame (the reference of the start-up time).
+// the screen), idle-pass (a lit pass of the main loop with no events),
+// drag-pass (such a pass with one motion of a clock drag), list-step (one
+// step of a settings list drag, shown), keyboard-frame (one frame of the soft
+// keyboard, shown). Prints the nanoseconds per iteration. The passes are the
+// main loop's own, frame cap and light timer included: bench/run switches the
+// cap off and sets a long light time in the configuration it measures with.
+// bare-frame only opens SDL's video and shows one frame (the reference of the
+// start-up time).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -25,19 +28,20 @@
 #include "drawing_layer.h"
 #include "settings_list.h"
 #include "sk_internal.h"
-#include "unlock_slider.h"
 
 namespace {
 
-// The work of one lit pass of the main loop without its wait: events, the
-// arrow's glide, the flip, and the keys the loop reads in every pass.
+// The main loop's own pass, with the loop's stopwatches running as in the
+// program.
+MainLoopClocks clocks;
+
 __attribute__((noinline)) void OnePass() {
-    app.dispatchEvents();
-    if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) app.running = false;
-    app.flipIfLit();
-    (void)Read(keys::LimitFPS);
-    (void)ReadAtLeast(keys::ScreenMaxFPS, 1);
-    (void)ReadAtLeast(keys::LightTime, 1);
+    app.runPass(clocks);
+}
+
+void StartClocks() {
+    clocks.refresh.start();
+    clocks.light.start();
 }
 
 __attribute__((noinline)) void MeasuredFrameCopy(long n, SDL_Surface* frame) {
@@ -96,8 +100,10 @@ int Run(const std::string& measure, long n) {
         MeasuredFrameCopy(n, frame);
         SDL_FreeSurface(frame);
     } else if (measure == "idle-pass") {
+        StartClocks();
         MeasuredIdlePass(n);
     } else if (measure == "drag-pass") {
+        StartClocks();
         clockWidget.dragging = true;
         MeasuredDragPass(n);
     } else if (measure == "list-step") {

@@ -70,50 +70,53 @@ void CapFrameRate(const Stopwatch& frame) {
 
 bool LockScreenApp::run(char** argv) {
     (void)argv;  // the program has no options of its own
-    Stopwatch frame;
-    Stopwatch refresh;
-    Stopwatch light;
+    MainLoopClocks clocks;
     if (!startUp()) return true;
 
-    refresh.start();
-    light.start();
+    clocks.refresh.start();
+    clocks.light.start();
     running = true;
     if (Read(keys::UnlockStartupVisible)) unlockSlider.ShowHide(-1);
     if (Read(keys::InfoStartupVisible)) infoPanel.ShowHide(1);
 
-    while (running) {
-        leaveOnQuitSignal();
-        frame.start();
-        dispatchEvents();
-        if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
-        flipIfLit();
-        CapFrameRate(frame);
+    while (running)
+        runPass(clocks);
+    quit();
+}
 
-        if (refresh.isStarted() && refresh.elapsed() > kRefreshMs) {
-            RefreshWidgets();
+void LockScreenApp::runPass(MainLoopClocks& clocks) {
+    Stopwatch& refresh = clocks.refresh;
+    Stopwatch& light = clocks.light;
+    leaveOnQuitSignal();
+    clocks.frame.start();
+    dispatchEvents();
+    if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
+    flipIfLit();
+    CapFrameRate(clocks.frame);
+
+    if (refresh.isStarted() && refresh.elapsed() > kRefreshMs) {
+        RefreshWidgets();
+        refresh.start();
+    }
+
+    if (userActivity) {
+        userActivity = false;
+        if (!light.isStarted()) {
             refresh.start();
+            RefreshWidgets();
+            wake();
         }
-
-        if (userActivity) {
-            userActivity = false;
-            if (!light.isStarted()) {
-                refresh.start();
-                RefreshWidgets();
-                wake();
-            }
-            light.start();
-        } else if (light.isStarted()) {
-            // A light time below one second would put the lights out again
-            // right after every wake: the default takes its place.
-            long long lightMs = static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
-            if (light.elapsed() > lightMs) {
-                light.stop();
-                refresh.stop();
-                sleep();
-            }
+        light.start();
+    } else if (light.isStarted()) {
+        // A light time below one second would put the lights out again
+        // right after every wake: the default takes its place.
+        long long lightMs = static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
+        if (light.elapsed() > lightMs) {
+            light.stop();
+            refresh.stop();
+            sleep();
         }
     }
-    quit();
 }
 
 bool LockScreenApp::startUp() {

@@ -6,6 +6,23 @@
 
 #include "stopwatch.h"
 
+// The main loop's stopwatches: the frame being timed for the frame cap, the
+// time since the clock and the status line were refreshed, and the time since
+// the last user activity (both stopped while dark).
+struct MainLoopClocks {
+    Stopwatch frame;
+    Stopwatch refresh;
+    Stopwatch light;
+};
+
+// How a loop answers SDL_QUIT (LockScreenApp::onQuitEvent): the main loop and
+// the settings page finish their pass and the main loop then quits; a loop
+// that waits for its event (the dark state, the key capture) has no pass to
+// finish and quits at once. The soft keyboard's loop drops SDL_QUIT with
+// every other event but a touch. A quit signal ends every loop at once
+// (leaveOnQuitSignal, once a pass).
+enum class QuitWhen { AfterPass, AtOnce };
+
 class LockScreenApp {
 public:
     LockScreenApp();
@@ -23,6 +40,10 @@ public:
     bool clockPlaced = false;
 
     bool run(char** argv);
+    // One pass of the main loop: events, the arrow's return glide, the frame
+    // shown and capped, the refresh every 2000 ms and the light timer that
+    // switches between lit and dark.
+    void runPass(MainLoopClocks& clocks);
     bool startUp();
     [[noreturn]] void quit();
     // quit() when a quit signal has arrived; every loop calls it once a pass.
@@ -33,7 +54,11 @@ public:
 
     // Event dispatch (dispatch.cpp).
     void dispatchEvents();
+    // The two events every loop that takes them handles alike: losing the
+    // input focus ends the program at once, with the display left on;
+    // SDL_QUIT ends it through quit(), when `when` says.
     void onFocusEvent(const SDL_ActiveEvent& active);
+    void onQuitEvent(QuitWhen when);
     void onKeyUp(int sym);
     void onMotion(int x, int y, int dx, int dy);
     void onTouchDown(int x, int y);

@@ -36,7 +36,7 @@ void LockScreenApp::dispatchEvents() {
                 ezx.setScreen(false);
                 break;
             case SDL_ACTIVEEVENT: onFocusEvent(event.active); return;
-            case SDL_QUIT: quit();
+            case SDL_QUIT: onQuitEvent(QuitWhen::AtOnce); break;
             default: break;
             }
         }
@@ -51,7 +51,7 @@ void LockScreenApp::dispatchEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN: onTouchDown(event.button.x, event.button.y); break;
         case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y); break;
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT: onQuitEvent(QuitWhen::AfterPass); break;
         default: break;
         }
     }
@@ -65,6 +65,11 @@ void LockScreenApp::onFocusEvent(const SDL_ActiveEvent& active) {
     ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
     ezx.setBrightness(ezx.normalBrightness);
     exit(1);
+}
+
+void LockScreenApp::onQuitEvent(QuitWhen when) {
+    running = false;
+    if (when == QuitWhen::AtOnce) quit();
 }
 
 void LockScreenApp::onKeyUp(int sym) {

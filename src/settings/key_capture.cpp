@@ -68,7 +68,7 @@ int waitForKey() {
         case SDL_KEYDOWN: return event.key.keysym.sym;
         case SDL_MOUSEBUTTONDOWN: return 0;
         case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
-        case SDL_QUIT: app.quit();
+        case SDL_QUIT: app.onQuitEvent(QuitWhen::AtOnce); break;
         default: break;
         }
     }

@@ -119,8 +119,8 @@ void SettingsScreen::dispatchEvents() {
         case SDL_MOUSEBUTTONDOWN: onTouchDown(event.button.x, event.button.y); break;
         case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y); break;
         case SDL_QUIT:
-            running = false;
-            app.running = false;
+            running = false;  // the page closes, then the main loop quits
+            app.onQuitEvent(QuitWhen::AfterPass);
             break;
         default: break;
         }

@@ -82,6 +82,8 @@ bool PerformControl(const std::string& label) {
     return false;
 }
 
+// The keyboard takes every event while it runs and acts on touches only: a
+// quit request or a focus change is dropped with the rest.
 void TakeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
