@@ -36,7 +36,6 @@ constexpr int kRowDefinitions = sizeof kRows / sizeof kRows[0];
 constexpr int kSlots = sizeof(SettingsList::items) / sizeof(SettingsList::items[0]);
 
 constexpr int kSpringStep = 5;
-constexpr size_t kFontPathSize = 256;
 
 void buildRow(SettingItem& item, SettingsList* list, const RowDefinition& row) {
     switch (row.kind) {
@@ -76,12 +75,7 @@ void SettingsList::init(SDL_Surface* listBackdrop, int listX, int listY, int lis
     y = listY;
     width = listWidth;
     height = listHeight;
-    char fontPath[kFontPathSize];
-    Read(keys::FontPath, fontPath, sizeof fontPath);
-    // A size typed on the settings page can be huge; rows rendered in it
-    // would take gigabytes, so the widgets' limit applies here too.
-    font =
-        ScreenSurface.LoadFont(fontPath, std::min(ReadAtLeast(keys::FontSmall, 1), kMaxFontPoints));
+    font = LoadConfiguredFont(keys::FontSmall);
     divider = LoadThemeImage("settings/delim0.png");
     for (int i = 0; i < kRowDefinitions; ++i)
         buildRow(items[i], this, kRows[i]);

@@ -18,8 +18,8 @@ void ClockWidget::Create(int startX, int startY, SDL_Surface* wallpaperSurface) 
     y = std::clamp(startY, -kCoordinateLimit, kCoordinateLimit);
     wallpaper = wallpaperSurface;
     background = LoadThemeImage("wdg_clock/bg.png");
-    smallFont = LoadWidgetFont(keys::FontSmall);
-    bigFont = LoadWidgetFont(keys::FontBig);
+    smallFont = LoadConfiguredFont(keys::FontSmall);
+    bigFont = LoadConfiguredFont(keys::FontBig);
     Refresh();
 }
 

@@ -21,7 +21,7 @@ void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
     x = (kScreenWidth - w) / 2;
     y = ReadWidgetValue(keys::InfoMinVisible) - Height();
     wallpaper = wallpaperSurface;
-    font = LoadWidgetFont(keys::FontSmall);
+    font = LoadConfiguredFont(keys::FontSmall);
     snprintf(statusText, sizeof statusText, " ");
     statusSurface = RenderLine(font, statusText);
     statusX = (w - DrawingLayer::Width(statusSurface)) / 2;

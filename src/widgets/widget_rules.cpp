@@ -12,10 +12,10 @@ int ReadWidgetValue(const IntKey& key) {
     return std::clamp(Read(key), -kCoordinateLimit, kCoordinateLimit);
 }
 
-TTF_Font* LoadWidgetFont(const IntKey& sizeKey) {
+TTF_Font* LoadConfiguredFont(const IntKey& sizeKey) {
     char path[256];
     Read(keys::FontPath, path, sizeof path);
-    return ScreenSurface.LoadFont(path, std::min(Read(sizeKey), kMaxFontPoints));
+    return ScreenSurface.LoadFont(path, std::min(ReadAtLeast(sizeKey, 1), kMaxFontPoints));
 }
 
 SDL_Surface* RenderLine(TTF_Font* font, const char* text) {

@@ -25,9 +25,11 @@ constexpr int kMaxFontPoints = 320;
 // A geometry value (offset, limit, strip height) from the configuration,
 // kept within +-kCoordinateLimit.
 int ReadWidgetValue(const IntKey& key);
-// Opens FONT / Path at the size of `sizeKey` (at most kMaxFontPoints); null
-// when it cannot be opened.
-TTF_Font* LoadWidgetFont(const IntKey& sizeKey);
+// Opens FONT / Path at the size of `sizeKey`: the one rule for every font
+// size of the program (the widgets and the settings page alike), a size
+// below 1 is the key's default and none is above kMaxFontPoints. Null when
+// the font cannot be opened.
+TTF_Font* LoadConfiguredFont(const IntKey& sizeKey);
 // Renders `text` in the configured text colour; null (a line that draws
 // nothing) when the font is missing or the text cannot be rendered.
 SDL_Surface* RenderLine(TTF_Font* font, const char* text);

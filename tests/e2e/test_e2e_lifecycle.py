@@ -113,6 +113,10 @@ class LightAndDark(unittest.TestCase):
         cases = [
             ("default five seconds", None, 5000),
             ("two seconds", {("FPS", "LightTime"): 2}, 2000),
+            # Below one second the lights would go out right after every
+            # wake: the default takes its place.
+            ("zero falls back to five seconds", {("FPS", "LightTime"): 0}, 5000),
+            ("negative falls back to five seconds", {("FPS", "LightTime"): -30}, 5000),
         ]
         for label, config, light_ms in cases:
             with self.subTest(label):
@@ -122,6 +126,15 @@ class LightAndDark(unittest.TestCase):
                 self.assertEqual(1, run.returncode, run.describe())
                 self.assertEqual(START_TRACE + ["mark lit"] + fade_out_trace() + ["mark dark"]
                                  + DARK_QUIT_TRACE, run.trace)
+
+    def test_a_huge_light_time_does_not_overflow_into_a_dark_display(self):
+        # 2147483647 seconds in milliseconds is far beyond an int: counted in
+        # an int it would wrap negative and put the lights out at once.
+        script = Script().mark(120000, "still lit").quit(120100)
+        run = run_program("dark-huge-light-time", script,
+                          config={("FPS", "LightTime"): 2147483647})
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual(START_TRACE + ["mark still lit"] + QUIT_TRACE, run.trace)
 
     def test_only_the_light_up_key_wakes_the_dark_display(self):
         cases = [

@@ -1,5 +1,6 @@
 // The clock's time and date lines and the info panel's status line: what is
 // rendered, and that nothing is redrawn while the text stays the same.
+#include <climits>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -65,6 +66,25 @@ protected:
 };
 
 constexpr Color kMarker{1, 2, 3};
+
+TEST_F(TextTest, AFontSizeBelowOneIsTheKeysDefaultForEveryText) {
+    // The settings page accepts any number for the three sizes; the clock,
+    // the status line and the settings list all open their fonts this way.
+    for (const IntKey* key : {&keys::FontSmall, &keys::FontNormal, &keys::FontBig}) {
+        Write(*key, key->def);
+        TTF_Font* atDefault = LoadConfiguredFont(*key);
+        ASSERT_NE(atDefault, nullptr) << key->key;
+        for (int size : {0, -1, -47, INT_MIN}) {
+            SCOPED_TRACE(::testing::Message() << key->key << " " << size);
+            Write(*key, size);
+            TTF_Font* font = LoadConfiguredFont(*key);
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(TTF_FontHeight(atDefault), TTF_FontHeight(font));
+            ScreenSurface.CloseFont(font);
+        }
+        ScreenSurface.CloseFont(atDefault);
+    }
+}
 
 TEST_F(TextTest, ClockShowsTwoDigitTimeAndTheDate) {
     struct Case {
