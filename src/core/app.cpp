@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "build_date.h"  // VORLA_BUILD_DATE, DD.MM.YYYY, the day of the build
 #include "clock_widget.h"
 #include "config_keys.h"
 #include "device.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kAppName = "Vorla";
 constexpr const char* kAppVersion = "v.1.0";
 constexpr const char* kAppAuthor = "Vorla developers";
-// VORLA_BUILD_DATE (DD.MM.YYYY) comes from the build.
 constexpr int kVideoBitsPerPixel = 32;
 constexpr int kRefreshMs = 2000;
 constexpr useconds_t kDarkPauseMicros = 500000;

@@ -1,6 +1,7 @@
 // The settings page as the lock screen opens it: composing, the frame loop
 // with its cap, the close button, SDL_QUIT and focus loss, saving on close,
 // hiding the info panel, and a page without its theme or font.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,6 +17,16 @@
 
 using namespace settings_test;
 using namespace fake_clock;
+
+// Counts the replacements of files: every save of the configuration renames
+// a finished temporary file over it, so one rename is one replacement.
+int fileReplacements = 0;
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static auto real =
+        reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    ++fileReplacements;
+    return real ? real(from, to) : -1;
+}
 
 namespace {
 
@@ -102,6 +113,23 @@ TEST_F(ScreenPageTest, ClosingAtOnceWritesAllTenSettings) {
     EXPECT_TRUE(allTenKeysWritten());
     EXPECT_EQ(Read(keys::LightUpKey), 13);
     EXPECT_TRUE(Read(keys::EnableFade));
+}
+
+TEST_F(ScreenPageTest, ClosingThePageReplacesTheFileOnceWithAllTenKeys) {
+    // A visit that changes a row and closes: the page's own code saves.
+    SDL_Surface* divider = LoadThemeImage("settings/delim1.png");
+    tap(100, 120, DrawingLayer::Height(divider) + 25 + 5 + 3);  // the first row flips
+    ScreenSurface.FreeSurface(divider);
+    tap(300, button.centreX(), button.centreY());
+    guardWithQuit();
+    fileReplacements = 0;
+    {
+        SettingsScreen screen(wallpaper);
+        EXPECT_EQ(fileReplacements, 0) << "saved before the page was closed";
+    }
+    EXPECT_EQ(fileReplacements, 1);
+    EXPECT_TRUE(allTenKeysWritten());
+    EXPECT_TRUE(Read(keys::InfoStartupVisible));
 }
 
 TEST_F(ScreenPageTest, ThePageShowsTheDisplayAtItsNormalSettings) {
