@@ -123,7 +123,7 @@ TEST_F(RobustnessTest, UnusableFontDrawsNoTextAndTheWidgetsGoOn) {
     const Case cases[] = {
         {"missing file", "data/none.ttf", 16, false, false},
         {"not a font", "data/garbage.ttf", 16, false, false},
-        {"no size", "", 0, false, true},
+        {"size 0 is the default size", "", 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
