@@ -17,10 +17,10 @@ public:
 class SETUP_SET_Manager {
 public:
     // A theme configuration file in INI form, the phone's own under the
-    // system root (platform::systemPath). When that is absent, the theme
-    // file shipped with the program (platform/common/ezx_theme.cfg) is read
-    // instead; $VORLA_THEME_CONFIG names another one, relative names from
-    // the working directory. The two flags have no meaning here.
+    // system root (platform::systemPath). When that is absent, the built-in
+    // table is read instead, whose WallPaper is data/wallpaper.png;
+    // $VORLA_THEME_CONFIG names another file, relative names from the
+    // working directory. The two flags have no meaning here.
     SETUP_SET_Manager(const QString& file, bool flag);
     ~SETUP_SET_Manager();
     SETUP_SET_Manager(const SETUP_SET_Manager&) = delete;
@@ -32,5 +32,5 @@ public:
                        bool flag);
 
 private:
-    class ZConfig* file_;
+    class ZConfig* file_ = nullptr;  // null: the built-in table
 };

@@ -1,5 +1,5 @@
 // The setup library's theme table: the phone theme's settings from an INI
-// file.
+// file, or the built-in table when there is none.
 #include "setup.h"
 
 #include <unistd.h>
@@ -11,8 +11,15 @@
 
 namespace {
 
+// The built-in theme table, used when there is no theme file: the wallpaper
+// of the theme in data/, relative to the working directory like every image
+// of the theme.
+constexpr const char* kBuiltInTable = "THEME_CONFIG_TABLE";
+constexpr const char* kBuiltInWallpaperKey = "WallPaper";
+constexpr const char* kBuiltInWallpaper = "data/wallpaper.png";
+
 // The theme file to read: $VORLA_THEME_CONFIG, else the phone's file when it
-// exists under the system root, else the one shipped with the program.
+// exists under the system root; empty when there is neither.
 std::string ThemeFile(const char* phoneFile) {
     const char* own = std::getenv("VORLA_THEME_CONFIG");
     if (own && *own) return own;
@@ -20,7 +27,7 @@ std::string ThemeFile(const char* phoneFile) {
         const std::string phone = platform::systemPath(phoneFile);
         if (access(phone.c_str(), F_OK) == 0) return phone;
     }
-    return VORLA_SOURCE_DIR "/platform/common/ezx_theme.cfg";
+    return std::string();
 }
 
 // The theme file is named relative to the working directory, not to the
@@ -35,8 +42,10 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-SETUP_SET_Manager::SETUP_SET_Manager(const QString& file, bool /*flag*/)
-    : file_(new ZConfig(QString(Absolute(ThemeFile(file.latin1()))), false)) {}
+SETUP_SET_Manager::SETUP_SET_Manager(const QString& file, bool /*flag*/) {
+    const std::string themeFile = ThemeFile(file.latin1());
+    if (!themeFile.empty()) file_ = new ZConfig(QString(Absolute(themeFile)), false);
+}
 
 SETUP_SET_Manager::~SETUP_SET_Manager() {
     delete file_;
@@ -44,6 +53,12 @@ SETUP_SET_Manager::~SETUP_SET_Manager() {
 
 int SETUP_SET_Manager::getSettingInfo(const QString& table, const QString& key, QString& value,
                                       const QString& def, bool /*flag*/) {
+    if (!file_) {
+        const bool wallpaper =
+            table == QString(kBuiltInTable) && key == QString(kBuiltInWallpaperKey);
+        value = wallpaper ? QString(kBuiltInWallpaper) : def;
+        return wallpaper ? 0 : -1;
+    }
     if (!file_->hasEntry(table, key)) {
         value = def;
         return -1;

@@ -6,6 +6,7 @@ its own under data/)."""
 import os
 import subprocess
 
+import emulation
 import vorla_e2e
 from vorla_e2e import (ENABLE_FADE, KEY_CALL, LIGHT_TIME, LIGHT_UP_KEY, Page, Run, open_settings,
                        program_env, tap)
@@ -60,7 +61,8 @@ def run_in(workdir, cwd, script, config=None, extra_env=None, preload=()):
     env = program_env(workdir, config=config, script=script, extra=extra_env)
     if preload:
         env["LD_PRELOAD"] = " ".join([vorla_e2e.SHIM] + list(preload))
-    done = subprocess.run([vorla_e2e.PROGRAM], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+    argv, env = emulation.command(vorla_e2e.PROGRAM, env)
+    done = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=vorla_e2e.HANG_GUARD_S)
     run = Run(workdir, done.returncode, done.stdout.decode("latin-1", "replace"))

@@ -4,6 +4,9 @@
     run_e2e.py --program build/vorla --shim build/.../libvorla_test_shim.so \
                --work build/tests/e2e/work/NAME [--sanitize ON] tests/e2e/test_NAME.py
 
+In a cross build the program runs under the build's emulator, given part by
+part: --emulator=qemu-arm --emulator=-L --emulator=SYSROOT.
+
 Exit status: 0 when every test passed, 77 when every test was skipped (ctest
 shows the file as skipped), 1 otherwise. With VORLA_UPDATE_REFERENCES=1 the
 screenshot tests write their screenshots to tests/reference/ instead of
@@ -25,6 +28,8 @@ def main():
     parser.add_argument("--shim", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitize", default="OFF")
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="one part of the emulator line of a cross build")
     parser.add_argument("test_file")
     parser.add_argument("-k", dest="pattern", action="append", default=[],
                         help="run only the tests whose names contain this text")
@@ -38,7 +43,9 @@ def main():
     })
     os.makedirs(args.work, exist_ok=True)
     here = os.path.dirname(os.path.abspath(__file__))
-    sys.path.insert(0, here)
+    sys.path[:0] = [here, os.path.join(os.path.dirname(here), "support")]
+    import emulation
+    emulation.set_emulator(args.emulator)
 
     name = os.path.splitext(os.path.basename(args.test_file))[0]
     spec = importlib.util.spec_from_file_location(name, args.test_file)

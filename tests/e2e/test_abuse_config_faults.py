@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import emulation
 import vorla_e2e
 from abuse_support import CONFIG_SAVER, FAULTS_LIBRARY, ended_at, run_in, whole_session
 from vorla_e2e import SOURCE_DIR, Script, fresh_workdir, read_config
@@ -76,7 +77,8 @@ class KilledWhileSaving(unittest.TestCase):
                     f.write("[%s]\n" % group)
                     f.write("".join("%s = 0\n" % k for g, k in SAVER_KEYS if g == group))
             env = dict(os.environ, VORLA_CONFIG_DIR=config_dir)
-            saver = subprocess.Popen([CONFIG_SAVER, "1000000"], env=env,
+            argv, env = emulation.command(CONFIG_SAVER, env, ["1000000"])
+            saver = subprocess.Popen(argv, env=env,
                                      stdout=subprocess.DEVNULL)
             time.sleep(chooser.uniform(0.0, 0.3))
             saver.send_signal(signal.SIGKILL)

@@ -19,6 +19,7 @@ import subprocess
 import time
 import unittest
 
+import emulation
 from PIL import Image, ImageChops
 
 PROGRAM = os.environ.get("VORLA_E2E_PROGRAM", "")
@@ -427,8 +428,9 @@ def run_program(name, script=None, config=None, extra_env=None, videodriver="dum
     workdir = fresh_workdir(name)
     env = program_env(workdir, config=config, script=script, shim=shim,
                       extra=extra_env, videodriver=videodriver)
+    argv, env = emulation.command(PROGRAM, env)
     try:
-        done = subprocess.run([PROGRAM], cwd=SOURCE_DIR, env=env, stdin=subprocess.DEVNULL,
+        done = subprocess.run(argv, cwd=SOURCE_DIR, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=HANG_GUARD_S)
     except subprocess.TimeoutExpired as hung:
@@ -452,8 +454,9 @@ class Started:
                           real_clock=real_clock, extra=extra_env, videodriver=videodriver)
         self.stdout_path = os.path.join(self.workdir, "stdout")
         self.stderr_path = os.path.join(self.workdir, "stderr")
+        argv, env = emulation.command(PROGRAM, env)
         with open(self.stdout_path, "wb") as stdout, open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([PROGRAM], cwd=SOURCE_DIR, env=env,
+            self.process = subprocess.Popen(argv, cwd=SOURCE_DIR, env=env,
                                             stdin=subprocess.DEVNULL, stdout=stdout,
                                             stderr=stderr, pass_fds=pass_fds)
 

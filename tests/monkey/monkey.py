@@ -13,6 +13,9 @@ abort, a sanitizer report, a hang (no frame for a set time while lit, or
 events left unread) or any other ending fails the run: the seed, the run
 and the last events are printed with the commands that replay it.
 
+In a cross build the program runs under the build's emulator, given part by
+part: --emulator=qemu-arm --emulator=-L --emulator=SYSROOT.
+
 Exit status 0 when every run ended as allowed, 1 otherwise.
 """
 
@@ -23,6 +26,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import emulation  # noqa: E402
 
 ALLOWED = ("unlock", "quit", "focus")
 SANITIZER_SIGNS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
@@ -109,16 +116,20 @@ def describe_failure(args, work, run, reason, returncode, stderr, report_last):
     lines += ["    " + e for e in (report_last or tail(os.path.join(work, "script"), 30))]
     if stderr.strip():
         lines += ["  standard error (end):"] + ["    " + l for l in stderr.splitlines()[-40:]]
+    emulator = "".join(" --emulator=" + part for part in emulation.emulator())
+    replay_env = {
+        "SDL_VIDEODRIVER": "dummy", "TZ": "UTC", "VORLA_FAKE_TIME": FAKE_TIME,
+        "VORLA_CONFIG_DIR": os.path.join(work, "config-before"),
+        "VORLA_USB_STATUS": os.path.join(work, "usb-status"),
+        "VORLA_SCRIPT": os.path.join(work, "script"), "LD_PRELOAD": shim,
+    }
     lines += [
         "  replay the whole stream:",
-        "    %s %s --program %s --library %s --work %s --seed %d --events %d"
+        "    %s %s --program %s --library %s --work %s --seed %d --events %d%s"
         % (sys.executable, os.path.abspath(__file__), args.program, args.library, work + "-replay",
-           args.seed, args.events),
+           args.seed, args.events, emulator),
         "  replay this run alone with the shim (configuration as it was before the run):",
-        "    cd %s && SDL_VIDEODRIVER=dummy TZ=UTC VORLA_FAKE_TIME=%s VORLA_CONFIG_DIR=%s "
-        "VORLA_USB_STATUS=%s VORLA_SCRIPT=%s LD_PRELOAD=%s %s"
-        % (os.getcwd(), FAKE_TIME, os.path.join(work, "config-before"),
-           os.path.join(work, "usb-status"), os.path.join(work, "script"), shim, args.program),
+        "    cd %s && %s" % (os.getcwd(), emulation.shell_line(args.program, replay_env)),
     ]
     return "\n".join(lines)
 
@@ -137,7 +148,11 @@ def main(argv=None):
                         help="a configuration file to start from (and to go back to "
                              "instead of an empty one)")
     parser.add_argument("--quiet", action="store_true", help="print only a failure")
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="one part of the emulator line of a cross build")
     args = parser.parse_args(argv)
+    if args.emulator:
+        emulation.set_emulator(args.emulator)
 
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -171,10 +186,10 @@ def run_monkey(args, work, config):
         if os.path.exists(report_path):
             os.remove(report_path)
         run_started = time.monotonic()
+        argv, env = emulation.command(args.program, program_env(args, work, config, run, budget))
         with open(os.path.join(work, "stdout"), "wb") as stdout:
             try:
-                done = subprocess.run([args.program], env=program_env(args, work, config, run, budget),
-                                      stdin=subprocess.DEVNULL, stdout=stdout,
+                done = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
                                       stderr=subprocess.PIPE, timeout=RUN_GUARD_S)
                 returncode, stderr = done.returncode, done.stderr.decode("latin-1", "replace")
             except subprocess.TimeoutExpired as hung:

@@ -33,23 +33,29 @@ bool ReadAt(const std::vector<char>& file, uint64_t offset, T& out) {
     return true;
 }
 
+// The program's own ELF class: 32-bit on the phone's ARM, 64-bit on the host.
+constexpr unsigned char kOwnElfClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : ELFCLASS32;
+
 // Symbol name -> value (link-time address) for the names wanted, from the
-// executable's full symbol table (.symtab).
+// executable's full symbol table (.symtab), read in the program's own ELF
+// class.
 std::map<std::string, uint64_t> LookUpSymbols(const std::vector<std::string>& wanted) {
     std::map<std::string, uint64_t> found;
     std::ifstream in("/proc/self/exe", std::ios::binary);
     std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Elf64_Ehdr header;
-    if (!ReadAt(file, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return found;
+    ElfW(Ehdr) header;
+    if (!ReadAt(file, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != kOwnElfClass)
+        return found;
     for (unsigned i = 0; i < header.e_shnum; ++i) {
-        Elf64_Shdr symbols;
+        ElfW(Shdr) symbols;
         if (!ReadAt(file, header.e_shoff + uint64_t(i) * header.e_shentsize, symbols)) break;
         if (symbols.sh_type != SHT_SYMTAB || symbols.sh_entsize == 0) continue;
-        Elf64_Shdr names;
+        ElfW(Shdr) names;
         if (!ReadAt(file, header.e_shoff + uint64_t(symbols.sh_link) * header.e_shentsize, names))
             break;
-        for (uint64_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += symbols.sh_entsize) {
-            Elf64_Sym symbol;
+        for (uint64_t at = 0; at + sizeof(ElfW(Sym)) <= symbols.sh_size; at += symbols.sh_entsize) {
+            ElfW(Sym) symbol;
             if (!ReadAt(file, symbols.sh_offset + at, symbol)) break;
             if (symbol.st_name >= names.sh_size) continue;
             const char* name = file.data() + names.sh_offset + symbol.st_name;

@@ -60,6 +60,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitize", default="OFF")
     parser.add_argument("--events", type=int, default=1500)
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="one part of the emulator line of a cross build")
     args = parser.parse_args()
 
     os.makedirs(args.work, exist_ok=True)
@@ -72,7 +74,8 @@ def main():
         status = monkey.main(["--program", args.program, "--library", args.library,
                               "--work", os.path.join(args.work, "run-%d" % number),
                               "--sanitize", args.sanitize, "--seed", str(number + 1),
-                              "--events", str(args.events), "--config", path, "--quiet"])
+                              "--events", str(args.events), "--config", path, "--quiet"]
+                             + ["--emulator=" + part for part in args.emulator])
         if status != 0:
             failed.append(name)
     if failed:

@@ -94,12 +94,15 @@ TEST(PlatformSetup, RelativeOrMissingThemeFileNames) {
     std::free(previous);
 }
 
-TEST(PlatformSetup, WithoutThePhoneThemeTheShippedThemeIsRead) {
+TEST(PlatformSetup, WithoutAThemeFileTheHostTableNamesTheThemesWallpaper) {
     if (access(kPhoneTheme, F_OK) == 0) GTEST_SKIP() << "this machine has the phone's theme file";
     ScopedEnv theme("VORLA_THEME_CONFIG", nullptr);
-    const Lookup lookup = LookUp("THEME_CONFIG_TABLE", "WallPaper");
-    EXPECT_EQ(lookup.result, 0);
-    EXPECT_STREQ(lookup.value.latin1(), "data/wallpaper.png");
+    const Lookup wallpaper = LookUp("THEME_CONFIG_TABLE", "WallPaper");
+    EXPECT_EQ(wallpaper.result, 0);
+    EXPECT_STREQ(wallpaper.value.latin1(), "data/wallpaper.png");
+    const Lookup other = LookUp("THEME_CONFIG_TABLE", "Ringtone");
+    EXPECT_EQ(other.result, -1);
+    EXPECT_STREQ(other.value.latin1(), "none");
 }
 
 TEST(PlatformSetup, UsbStatusPathCanBeReplaced) {
@@ -162,6 +165,7 @@ TEST(PlatformQt, TimeAndDateComeFromTheTimeSourceInLocalTime) {
         {951782400 + 7 * 60, 2000, 2, 29, 0, 7, 0},
         {1700000000, 2023, 11, 14, 22, 13, 20},
         {2147483647, 2038, 1, 19, 3, 14, 7},
+        {4102444800LL, 2100, 1, 1, 0, 0, 0},  // past the end of a 32-bit time_t
     };
     host::setTimeSource(FixedTime);
     for (const auto& c : cases) {
