@@ -82,8 +82,12 @@ class InstalledPackage(unittest.TestCase):
         output = read(os.path.join(work, "stdout"))
         self.assertEqual(1, status, output)
         self.assertTrue(BANNER.fullmatch(output), "more than the banner: %r" % output)
-        self.assertEqual(["screen on", "lcd-sleep 30", "backlight 100"],
-                         read(trace).splitlines()[-3:])
+        # The orderly way out: a pulse (its real length varies), display on,
+        # normal LCD sleep time, backlight.
+        ending = read(trace).splitlines()[-5:]
+        self.assertTrue(ending[0].startswith("vibrate "), ending)
+        self.assertEqual(["screen on", "lcd-sleep 30", "backlight 100", "backlight 100"],
+                         ending[1:])
 
     def test_the_installed_files_name_neither_source_nor_build_tree(self):
         found = subprocess.run(["grep", "-rl", SOURCE_DIR, self.root],
