@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "device.h"
 #include "drawing_layer.h"
@@ -32,6 +33,23 @@ void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
     UpdateStatus();
 }
 
+namespace {
+int TextWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    return TTF_SizeText(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// The line as it fits maxWidth: a line wider than that (a long USB mode
+// name) is cut at the right and ends in "...".
+std::string FitToWidth(TTF_Font* font, const char* text, int maxWidth) {
+    std::string line = text;
+    if (!font || TextWidth(font, line) <= maxWidth) return line;
+    while (!line.empty() && TextWidth(font, line + "...") > maxWidth)
+        line.pop_back();
+    return line + "...";
+}
+}  // namespace
+
 void InfoPanel::UpdateStatus() {
     char ip[16];
     ezx.usb_status(modeName, ip, cable, charging);
@@ -47,7 +65,7 @@ void InfoPanel::UpdateStatus() {
 
     memcpy(statusText, line, sizeof statusText);
     ScreenSurface.FreeSurface(statusSurface);
-    statusSurface = RenderLine(font, statusText);
+    statusSurface = RenderLine(font, FitToWidth(font, statusText, Width()).c_str());
     statusX = (Width() - DrawingLayer::Width(statusSurface)) / 2;
     RedrawWithBackground(ScreenSurface.screen);
 }

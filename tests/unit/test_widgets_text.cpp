@@ -178,10 +178,32 @@ TEST_F(StatusTest, StatusLineFollowsTheUsbStatus) {
         if (c.fileExists) WriteStatus(c.content);
         infoPanel.Create(wallpaper);
         EXPECT_EQ(std::string(infoPanel.statusText), c.line);
-        EXPECT_TRUE(ShowsText(infoPanel.statusSurface, infoPanel.font, c.line));
+        // A line wider than the panel is shown cut at the right with "...".
+        ASSERT_NE(infoPanel.statusSurface, nullptr);
+        EXPECT_LE(infoPanel.statusSurface->w, infoPanel.Width());
+        bool shown = ShowsText(infoPanel.statusSurface, infoPanel.font, c.line);
+        for (size_t kept = c.line.size(); !shown && kept-- > 0;)
+            shown =
+                ShowsText(infoPanel.statusSurface, infoPanel.font, c.line.substr(0, kept) + "...");
+        EXPECT_TRUE(shown);
         EXPECT_EQ(infoPanel.statusX, (240 - infoPanel.statusSurface->w) / 2);
         ResetWidget(infoPanel);
     }
+}
+
+TEST_F(StatusTest, AStatusLineWiderThanThePanelIsCutWithAnEllipsis) {
+    WriteStatus(Status("MotPst", 0));
+    config.writeEntry("FONT", "Small", 24);
+    infoPanel.Create(wallpaper);
+    ASSERT_EQ(std::string(infoPanel.statusText), "USB Connection: Product Support");
+    int fullWidth = 0, h = 0;
+    TTF_SizeText(infoPanel.font, infoPanel.statusText, &fullWidth, &h);
+    ASSERT_GT(fullWidth, infoPanel.Width()) << "the line must be too wide for this test";
+    ASSERT_NE(infoPanel.statusSurface, nullptr);
+    EXPECT_LE(infoPanel.statusSurface->w, infoPanel.Width());
+    EXPECT_GE(infoPanel.statusX, 0);
+    EXPECT_FALSE(ShowsText(infoPanel.statusSurface, infoPanel.font, infoPanel.statusText));
+    ResetWidget(infoPanel);
 }
 
 TEST_F(StatusTest, SameStatusDrawsNothingNewStatusRedrawsThePanel) {
