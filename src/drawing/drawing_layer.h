@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <memory>
+
 #include "theme_geometry.h"
 
 enum SlideDirection {
@@ -61,6 +63,13 @@ public:
 };
 
 extern DrawingLayer ScreenSurface;
+
+// The owner of a temporary surface: it is freed (DrawingLayer::FreeSurface)
+// on every way out of the scope that holds it.
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { ScreenSurface.FreeSurface(surface); }
+};
+using ScopedSurface = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
 // Theme image paths: "data/" + name, relative to the working directory.
 constexpr const char* kDataDir = "data";

@@ -46,7 +46,7 @@ void DrawingLayer::SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface
         ErrorReport(2, "Could not slide screen because of different sdl surface sizes.");
         return;
     }
-    SDL_Surface* snapshot = DuplicateSurface(target);
+    const ScopedSurface snapshot(DuplicateSurface(target));
     if (IsSlideDirection(direction)) {
         int w = target->w;
         int h = target->h;
@@ -55,11 +55,10 @@ void DrawingLayer::SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface
         // takes its place.
         for (long long a = ReadAtLeast(keys::SlideSpeed, 1); a <= limit;
              a += ReadAtLeast(keys::SlideSpeed, 1)) {
-            DrawSlideFrame(direction, static_cast<int>(a), w, h, snapshot, incoming, target);
+            DrawSlideFrame(direction, static_cast<int>(a), w, h, snapshot.get(), incoming, target);
             Flip(target);
         }
     }
     BlitTopLeft(incoming, target);
     Flip(target);
-    FreeSurface(snapshot);
 }

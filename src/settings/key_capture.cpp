@@ -38,19 +38,17 @@ constexpr int kTintLayers = 5;
 // Draws a line of text centred across the screen with its top at y, pushed
 // down by its own height when `ownHeightBelow` is set.
 void drawCenteredLine(const SettingsList& list, const char* text, int y, bool ownHeightBelow) {
-    SDL_Surface* line = list.renderText(text);
-    if (ownHeightBelow) y += DrawingLayer::Height(line);
-    ScreenSurface.BlitCenteredX(y, line, ScreenSurface.screen);
-    ScreenSurface.FreeSurface(line);
+    const ScopedSurface line(list.renderText(text));
+    if (ownHeightBelow) y += DrawingLayer::Height(line.get());
+    ScreenSurface.BlitCenteredX(y, line.get(), ScreenSurface.screen);
 }
 
 // Darkens the page with the keyboard's overlay and asks for a key.
 void drawCapturePrompt(const SettingsList& list) {
     SDL_Surface* screen = ScreenSurface.screen;
-    SDL_Surface* tint = LoadThemeImage("sk/bkg.png");
+    const ScopedSurface tint(LoadThemeImage("sk/bkg.png"));
     for (int layer = 0; layer < kTintLayers; ++layer)
-        ScreenSurface.BlitTopLeft(tint, screen);
-    ScreenSurface.FreeSurface(tint);
+        ScreenSurface.BlitTopLeft(tint.get(), screen);
 
     // Both lines have the font's height, so the second sits 10 pixels below.
     drawCenteredLine(list, "Waiting for a key press", kFirstLineY, false);
@@ -77,11 +75,10 @@ int waitForKey() {
 
 void SettingItem::captureKey() {
     SDL_Surface* screen = ScreenSurface.screen;
-    SDL_Surface* before = ScreenSurface.DuplicateSurface(screen);
+    const ScopedSurface before(ScreenSurface.DuplicateSurface(screen));
     drawCapturePrompt(*owner);
     const int code = waitForKey();
-    ScreenSurface.BlitTopLeft(before, screen);
-    ScreenSurface.FreeSurface(before);
+    ScreenSurface.BlitTopLeft(before.get(), screen);
     if (code == 0) return;
     setValue(code);
     owner->draw(screen);

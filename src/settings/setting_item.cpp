@@ -25,21 +25,21 @@ SettingItem::~SettingItem() {
 }
 
 void SettingItem::makeYesNo(SettingsList* list, const char* text, bool value) {
-    kind = YesNo;
+    kind = SettingKind::YesNo;
     setLabel(list, text);
     setYesNo(value);
     rowHeight = DrawingLayer::Height(labelSurface) + DrawingLayer::Height(valueSurface);
 }
 
 void SettingItem::makeNumber(SettingsList* list, const char* text, int value) {
-    kind = Number;
+    kind = SettingKind::Number;
     setLabel(list, text);
     setValue(value);
     rowHeight = DrawingLayer::Height(labelSurface) + DrawingLayer::Height(valueSurface);
 }
 
 void SettingItem::makeKey(SettingsList* list, const char* text, int value) {
-    kind = Key;
+    kind = SettingKind::Key;
     setLabel(list, text);
     setValue(value);
     rowHeight = DrawingLayer::Height(labelSurface) + DrawingLayer::Height(valueSurface);
@@ -75,10 +75,10 @@ void SettingItem::setYesNo(bool value) {
 
 void SettingItem::setValue(int value) {
     char text[kNumberTextSize];
-    if (kind == Number) {
+    if (kind == SettingKind::Number) {
         number = value;
         std::snprintf(text, sizeof text, "%d", value);
-    } else if (kind == Key) {
+    } else if (kind == SettingKind::Key) {
         if (value != 0) keyCode = value;
         keyName(value, text);
     } else {
@@ -91,10 +91,10 @@ void SettingItem::setValue(int value) {
 void SettingItem::activate() {
     ezx.vibrate(kVibrationMs);
     SDL_Surface* screen = ScreenSurface.screen;
-    if (kind == YesNo) {
+    if (kind == SettingKind::YesNo) {
         setYesNo(!yesNo);
         owner->draw(screen);
-    } else if (kind == Number) {
+    } else if (kind == SettingKind::Number) {
         SDL_Surface* before = ScreenSurface.DuplicateSurface(screen);
         char buffer[kEditBufferSize];
         std::snprintf(buffer, sizeof buffer, "%d", number);
@@ -106,7 +106,7 @@ void SettingItem::activate() {
         ScreenSurface.FreeSurface(before);
         setValue(parseNumber(buffer));
         owner->draw(screen);
-    } else if (kind == Key) {
+    } else if (kind == SettingKind::Key) {
         captureKey();
     }
 }

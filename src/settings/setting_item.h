@@ -5,7 +5,7 @@
 
 class SettingsList;
 
-enum SettingKind { EmptySlot = 0, YesNo = 1, Number = 2, Key = 4 };
+enum class SettingKind { EmptySlot = 0, YesNo = 1, Number = 2, Key = 4 };
 
 class SettingItem {
 public:
@@ -18,7 +18,7 @@ public:
     SDL_Surface* valueSurface = nullptr;
     SettingsList* owner = nullptr;
     char label[500] = {};
-    SettingKind kind = EmptySlot;
+    SettingKind kind = SettingKind::EmptySlot;
     int rowHeight = 0;
     int maxLabelWidth = 0;
     bool yesNo = false;

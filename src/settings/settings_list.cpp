@@ -21,16 +21,16 @@ struct RowDefinition {
 };
 
 const RowDefinition kRows[] = {
-    {"Show top panel at startup", YesNo, &keys::InfoStartupVisible, nullptr},
-    {"Show bottom panel at startup", YesNo, &keys::UnlockStartupVisible, nullptr},
-    {"Enable brightness fade", YesNo, &keys::EnableFade, nullptr},
-    {"Normal LCD Sleep time (sec)", Number, nullptr, &keys::LCDOffSeconds},
-    {"Vorla LCD Sleep time (sec)", Number, nullptr, &keys::LightTime},
-    {"Screen slide speed", Number, nullptr, &keys::SlideSpeed},
-    {"Light Up Key", Key, nullptr, &keys::LightUpKey},
-    {"Font Size: Small", Number, nullptr, &keys::FontSmall},
-    {"Font Size: Normal", Number, nullptr, &keys::FontNormal},
-    {"Font Size: Big", Number, nullptr, &keys::FontBig},
+    {"Show top panel at startup", SettingKind::YesNo, &keys::InfoStartupVisible, nullptr},
+    {"Show bottom panel at startup", SettingKind::YesNo, &keys::UnlockStartupVisible, nullptr},
+    {"Enable brightness fade", SettingKind::YesNo, &keys::EnableFade, nullptr},
+    {"Normal LCD Sleep time (sec)", SettingKind::Number, nullptr, &keys::LCDOffSeconds},
+    {"Vorla LCD Sleep time (sec)", SettingKind::Number, nullptr, &keys::LightTime},
+    {"Screen slide speed", SettingKind::Number, nullptr, &keys::SlideSpeed},
+    {"Light Up Key", SettingKind::Key, nullptr, &keys::LightUpKey},
+    {"Font Size: Small", SettingKind::Number, nullptr, &keys::FontSmall},
+    {"Font Size: Normal", SettingKind::Number, nullptr, &keys::FontNormal},
+    {"Font Size: Big", SettingKind::Number, nullptr, &keys::FontBig},
 };
 constexpr int kRowDefinitions = sizeof kRows / sizeof kRows[0];
 constexpr int kSlots = sizeof(SettingsList::items) / sizeof(SettingsList::items[0]);
@@ -39,19 +39,19 @@ constexpr int kSpringStep = 5;
 
 void buildRow(SettingItem& item, SettingsList* list, const RowDefinition& row) {
     switch (row.kind) {
-    case YesNo: item.makeYesNo(list, row.label, Read(*row.flag)); break;
-    case Number: item.makeNumber(list, row.label, Read(*row.value)); break;
-    case Key: item.makeKey(list, row.label, Read(*row.value)); break;
-    case EmptySlot: break;
+    case SettingKind::YesNo: item.makeYesNo(list, row.label, Read(*row.flag)); break;
+    case SettingKind::Number: item.makeNumber(list, row.label, Read(*row.value)); break;
+    case SettingKind::Key: item.makeKey(list, row.label, Read(*row.value)); break;
+    case SettingKind::EmptySlot: break;
     }
 }
 
 void saveRow(const SettingItem& item, const RowDefinition& row) {
     switch (item.kind) {
-    case YesNo: Write(*row.flag, item.yesNo); break;
-    case Number: Write(*row.value, item.number); break;
-    case Key: Write(*row.value, item.keyCode); break;
-    case EmptySlot: break;
+    case SettingKind::YesNo: Write(*row.flag, item.yesNo); break;
+    case SettingKind::Number: Write(*row.value, item.number); break;
+    case SettingKind::Key: Write(*row.value, item.keyCode); break;
+    case SettingKind::EmptySlot: break;
     }
 }
 }  // namespace

@@ -47,37 +47,33 @@ void SettingsScreen::composePage(SDL_Surface* wallpaper) {
     SDL_Rect whole = DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
     ScreenSurface.BlitTopLeft(wallpaper, page, &whole);
 
-    SDL_Surface* background = LoadThemeImage("settings/bg.png");
-    ScreenSurface.BlitTopLeft(background, page);
-    ScreenSurface.FreeSurface(background);
+    const ScopedSurface background(LoadThemeImage("settings/bg.png"));
+    ScreenSurface.BlitTopLeft(background.get(), page);
 
-    SDL_Surface* delimiter = LoadThemeImage("settings/delim1.png");
-    ScreenSurface.Blit(0, theme::kSettingsBottomDividerY, delimiter, page);
-    ScreenSurface.Blit(0, theme::kSettingsTopDividerY, delimiter, page);
-    const int listY = DrawingLayer::Height(delimiter) + theme::kSettingsListTopOffset;
+    const ScopedSurface delimiter(LoadThemeImage("settings/delim1.png"));
+    ScreenSurface.Blit(0, theme::kSettingsBottomDividerY, delimiter.get(), page);
+    ScreenSurface.Blit(0, theme::kSettingsTopDividerY, delimiter.get(), page);
+    const int listY = DrawingLayer::Height(delimiter.get()) + theme::kSettingsListTopOffset;
     const int listHeight =
         std::max(theme::kSettingsListBottom - listY, theme::kSettingsListMinHeight);
     list.init(page, theme::kSettingsListX, theme::kSettingsListBottom - listHeight,
               theme::kSettingsListWidth, listHeight);
-    ScreenSurface.FreeSurface(delimiter);
 
     drawTitle();
 }
 
 void SettingsScreen::drawTitle() {
-    SDL_Surface* title = list.renderText("SETTINGS");
-    ScreenSurface.BlitCenteredX(theme::kSettingsTitleY, title, page);
-    ScreenSurface.FreeSurface(title);
+    const ScopedSurface title(list.renderText("SETTINGS"));
+    ScreenSurface.BlitCenteredX(theme::kSettingsTitleY, title.get(), page);
 }
 
 void SettingsScreen::slideIn() {
-    SDL_Surface* frame = ScreenSurface.DuplicateSurface(page);
-    list.draw(frame);
+    const ScopedSurface frame(ScreenSurface.DuplicateSurface(page));
+    list.draw(frame.get());
     buttonImage = LoadThemeImage("settings/but.png");
     buttonPressedImage = LoadThemeImage("settings/butp.png");
-    ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, buttonImage, frame);
-    if (frame) ScreenSurface.SlideScreen(SlideFromRight, frame, ScreenSurface.screen);
-    ScreenSurface.FreeSurface(frame);
+    ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, buttonImage, frame.get());
+    if (frame) ScreenSurface.SlideScreen(SlideFromRight, frame.get(), ScreenSurface.screen);
 }
 
 int SettingsScreen::buttonX() const {

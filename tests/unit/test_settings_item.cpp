@@ -115,7 +115,7 @@ protected:
         ScreenSurface.CloseFont(list.font);
         list.font = nullptr;
         for (auto& item : list.items)
-            item.kind = EmptySlot;
+            item.kind = SettingKind::EmptySlot;
         clearConfiguration();
         ScreenTest::TearDown();
     }
@@ -213,20 +213,20 @@ TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
     useFont(16);
     list.width = kListWidth;
     const ValueCase cases[] = {
-        {Number, 25, "25"},
-        {Number, 0, "0"},
-        {Number, -5, "-5"},
-        {Number, INT_MAX, "2147483647"},
-        {Number, INT_MIN, "-2147483648"},
-        {Key, 13, "OK"},
-        {Key, 114, "Browser"},
-        {Key, 48, "48"},
-        {Key, INT_MIN, "-2147483648"},
+        {SettingKind::Number, 25, "25"},
+        {SettingKind::Number, 0, "0"},
+        {SettingKind::Number, -5, "-5"},
+        {SettingKind::Number, INT_MAX, "2147483647"},
+        {SettingKind::Number, INT_MIN, "-2147483648"},
+        {SettingKind::Key, 13, "OK"},
+        {SettingKind::Key, 114, "Browser"},
+        {SettingKind::Key, 48, "48"},
+        {SettingKind::Key, INT_MIN, "-2147483648"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.shown);
         SettingItem item;
-        if (c.kind == Number) {
+        if (c.kind == SettingKind::Number) {
             item.makeNumber(&list, "Number", c.value);
             EXPECT_EQ(item.number, c.value);
         } else {
@@ -348,7 +348,7 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
         SCOPED_TRACE(c.name);
         SettingsList fresh;
         fresh.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
-        ASSERT_EQ(fresh.items[6].kind, Key);
+        ASSERT_EQ(fresh.items[6].kind, SettingKind::Key);
         fresh.draw(ScreenSurface.screen);
         SDL_Surface* before = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
         SDL_Event drop;
@@ -369,7 +369,7 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
         ScreenSurface.FreeSurface(before);
         fake_clock::reset();
         for (auto& item : fresh.items)
-            item.kind = EmptySlot;  // keep the configuration as it is
+            item.kind = SettingKind::EmptySlot;  // keep the configuration as it is
     }
 }
 

@@ -29,7 +29,7 @@ protected:
     // writes nothing.
     void forgetRows(SettingsList& list) {
         for (auto& item : list.items)
-            item.kind = EmptySlot;
+            item.kind = SettingKind::EmptySlot;
     }
     SDL_Surface* backdrop = nullptr;
 };
@@ -344,13 +344,15 @@ TEST_F(SettingsConfiguredListTest, RowsAreBuiltFromTheConfigurationWithTheirDefa
     SettingsList list;
     list.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
     EXPECT_EQ(list.itemCount, 10);
-    const SettingKind kinds[] = {YesNo,  YesNo, YesNo,  Number, Number,
-                                 Number, Key,   Number, Number, Number};
+    const SettingKind kinds[] = {SettingKind::YesNo,  SettingKind::YesNo,  SettingKind::YesNo,
+                                 SettingKind::Number, SettingKind::Number, SettingKind::Number,
+                                 SettingKind::Key,    SettingKind::Number, SettingKind::Number,
+                                 SettingKind::Number};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(list.items[i].kind, kinds[i]) << i;
         EXPECT_GT(list.items[i].rowHeight, 0) << i;
     }
-    EXPECT_EQ(list.items[10].kind, EmptySlot);
+    EXPECT_EQ(list.items[10].kind, SettingKind::EmptySlot);
     EXPECT_STREQ(list.items[0].label, "Show top panel at startup");
     EXPECT_STREQ(list.items[6].label, "Light Up Key");
     EXPECT_FALSE(list.items[0].yesNo);

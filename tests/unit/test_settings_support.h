@@ -88,7 +88,7 @@ inline void layOut(SettingsList& list, SDL_Surface* backdrop, const std::vector<
     list.itemCount = static_cast<int>(rowHeights.size());
     for (size_t i = 0; i < rowHeights.size(); ++i) {
         list.items[i].owner = &list;
-        list.items[i].kind = YesNo;
+        list.items[i].kind = SettingKind::YesNo;
         list.items[i].rowHeight = rowHeights[i];
     }
     list.draw(ScreenSurface.screen);
