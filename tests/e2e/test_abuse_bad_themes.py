@@ -1,12 +1,16 @@
 """Bad theme files: each image of the theme in turn missing, empty, cut
-short, not an image at all, 1x1, or far larger than the screen. With every
+short, not an image at all, 1x1, far larger than the screen, a FIFO (which
+must count as missing, not freeze the program), or a small file whose header
+declares 16000x16000 pixels (refused before decoding). With every
 one the program starts, runs a whole session (settings page, soft keyboard,
 key capture, unlock) and ends in order without a crash. Where the unlock
 slider's own images are intact, the session ends with the unlock."""
 
 import os
 import shutil
+import struct
 import unittest
+import zlib
 
 from PIL import Image
 
@@ -36,6 +40,19 @@ def huge_png():
     return path
 
 
+def declares_huge_png(path):
+    """A one-pixel PNG whose header claims 16000x16000 pixels: decoding it
+    would take a gigabyte."""
+    Image.new("RGB", (1, 1), (255, 0, 0)).save(path, "PNG")
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    # The IHDR chunk: length, type and 13 bytes of data from byte 8.
+    data[16:24] = struct.pack(">II", 16000, 16000)
+    data[29:33] = struct.pack(">I", zlib.crc32(bytes(data[12:29])))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def spoil(path, kind):
     if kind == "missing":
         os.remove(path)
@@ -53,9 +70,14 @@ def spoil(path, kind):
         Image.new("RGB", (1, 1), (0, 255, 255)).save(path, "PNG")
     elif kind == "huge":
         shutil.copyfile(huge_png(), path)
+    elif kind == "fifo":
+        os.remove(path)
+        os.mkfifo(path)
+    elif kind == "declares huge":
+        declares_huge_png(path)
 
 
-KINDS = ("missing", "empty", "truncated", "not an image", "1x1", "huge")
+KINDS = ("missing", "empty", "truncated", "not an image", "1x1", "huge", "fifo", "declares huge")
 
 # Spoiled files with which the scripted unlock cannot happen, and why; the
 # program must still run and end in order.

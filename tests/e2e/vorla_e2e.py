@@ -448,7 +448,7 @@ class Started:
     """A program running in real time, for tests that act on it from outside."""
 
     def __init__(self, name, config=None, extra_env=None, videodriver="dummy", shim=True,
-                 real_clock=True, script=None, pass_fds=()):
+                 real_clock=True, script=None, pass_fds=(), cwd=SOURCE_DIR):
         self.workdir = fresh_workdir(name)
         env = program_env(self.workdir, config=config, script=script, shim=shim,
                           real_clock=real_clock, extra=extra_env, videodriver=videodriver)
@@ -456,7 +456,7 @@ class Started:
         self.stderr_path = os.path.join(self.workdir, "stderr")
         argv, env = emulation.command(PROGRAM, env)
         with open(self.stdout_path, "wb") as stdout, open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen(argv, cwd=SOURCE_DIR, env=env,
+            self.process = subprocess.Popen(argv, cwd=cwd, env=env,
                                             stdin=subprocess.DEVNULL, stdout=stdout,
                                             stderr=stderr, pass_fds=pass_fds)
 
