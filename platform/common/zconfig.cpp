@@ -3,10 +3,12 @@
 // as it was.
 #include "zconfig.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -207,6 +209,100 @@ bool IsWritable(const std::string& group, const std::string& key, const std::str
     return !HasAny(value, "\n\r") && Trim(value) == value;
 }
 
+// One value to be written.
+struct Entry {
+    std::string group;
+    std::string key;
+    std::string value;
+};
+
+// Where a (group, key) is read from: its first line; size() when absent.
+size_t FindEntry(const std::vector<Line>& lines, const std::string& group, const std::string& key) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == Line::Kind::Entry && line.group == group && line.key == key) return i;
+    }
+    return lines.size();
+}
+
+// Where a new key of the group goes: after the last entry (or the header) of
+// the group's last section; size() when the group is absent.
+size_t GroupEnd(const std::vector<Line>& lines, const std::string& group) {
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == Line::Kind::Group && line.group == group) end = i;
+        if (line.kind == Line::Kind::Entry && line.group == group && end != lines.size()) end = i;
+    }
+    return end;
+}
+
+bool EndsWithCr(const std::string& raw) {
+    return !raw.empty() && raw.back() == '\r';
+}
+
+// Sets group/key to value in lines: an existing key keeps its line up to the
+// value, a new key follows the last key of its group, a new group goes at the
+// end after a blank line. Rewritten and added lines keep the file's line
+// ends (CRLF when its first line has one).
+void ApplyEntry(std::vector<Line>& lines, bool& finalNewline, const Entry& entry) {
+    const std::string cr = (!lines.empty() && EndsWithCr(lines.front().raw)) ? "\r" : "";
+    const size_t at = FindEntry(lines, entry.group, entry.key);
+    if (at != lines.size()) {
+        Line& line = lines[at];
+        const std::string ownCr = EndsWithCr(line.raw) ? "\r" : "";
+        line = ParseLine(line.raw.substr(0, line.valueStart) + entry.value + ownCr, entry.group);
+        return;
+    }
+    const Line added = ParseLine(entry.key + " = " + entry.value + cr, entry.group);
+    const size_t end = GroupEnd(lines, entry.group);
+    if (end != lines.size()) {
+        if (end + 1 == lines.size()) finalNewline = true;
+        lines.insert(lines.begin() + static_cast<long>(end + 1), added);
+        return;
+    }
+    if (!lines.empty() && !Trim(lines.back().raw).empty()) {
+        lines.push_back(ParseLine(cr, entry.group));
+    }
+    lines.push_back(ParseLine("[" + entry.group + "]" + cr, entry.group));
+    lines.push_back(added);
+    finalNewline = true;
+}
+
+// A file whose mode has no write bit was made read-only by its owner: it is
+// not replaced, even by a process (root on the phone) that could.
+bool IsReadOnly(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+// The temporary files a save makes: "." + name + "." + six characters.
+bool IsOwnTemporary(const std::string& name, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
+// Removes what saves cut short by a kill left behind: the file's own
+// temporaries in its own directory, nothing else.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    const std::string dir = ParentDirectory(target);
+    const size_t slash = target.rfind('/');
+    const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
+    DIR* listing = opendir(dir.c_str());
+    if (!listing) return;
+    while (const dirent* item = readdir(listing)) {
+        if (IsOwnTemporary(item->d_name, base)) unlinkat(dirfd(listing), item->d_name, 0);
+    }
+    closedir(listing);
+}
+
 }  // namespace
 
 struct ZConfig::Impl {
@@ -217,9 +313,6 @@ struct ZConfig::Impl {
     bool finalNewline = true;
     // Where each (group, key) is read from: its first line in the file.
     std::map<std::pair<std::string, std::string>, size_t> entries;
-    // Where a new key of each group goes: after the last entry (or the
-    // header) of the group's last section.
-    std::map<std::string, size_t> groupEnds;
 
     void load() {
         std::string text;
@@ -230,13 +323,11 @@ struct ZConfig::Impl {
 
     void index() {
         entries.clear();
-        groupEnds.clear();
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line& line = lines[i];
-            if (line.kind == Line::Kind::Group) groupEnds[line.group] = i;
-            if (line.kind != Line::Kind::Entry) continue;
-            entries.emplace(std::make_pair(line.group, line.key), i);
-            if (groupEnds.count(line.group)) groupEnds[line.group] = i;
+            if (line.kind == Line::Kind::Entry) {
+                entries.emplace(std::make_pair(line.group, line.key), i);
+            }
         }
     }
 
@@ -245,70 +336,59 @@ struct ZConfig::Impl {
         return it == entries.end() ? nullptr : &lines[it->second];
     }
 
-    // Sets group/key to value in next: an existing key keeps its line up to
-    // the value, a new key follows the last key of its group, a new group
-    // goes at the end after a blank line.
-    void apply(std::vector<Line>& next, bool& nextFinalNewline, const std::string& group,
-               const std::string& key, const std::string& value) const {
-        const auto entry = entries.find(std::make_pair(group, key));
-        if (entry != entries.end()) {
-            Line& line = next[entry->second];
-            line = ParseLine(line.raw.substr(0, line.valueStart) + value, group);
-            return;
-        }
-        const Line added = ParseLine(key + " = " + value, group);
-        const auto end = groupEnds.find(group);
-        if (end != groupEnds.end()) {
-            if (end->second + 1 == next.size()) nextFinalNewline = true;
-            next.insert(next.begin() + static_cast<long>(end->second + 1), added);
-            return;
-        }
-        if (!next.empty() && !Trim(next.back().raw).empty()) next.push_back(ParseLine("", group));
-        next.push_back(ParseLine("[" + group + "]", group));
-        next.push_back(added);
-        nextFinalNewline = true;
+    bool write(const std::string& group, const std::string& key, const std::string& value) {
+        if (!IsWritable(group, key, value)) return false;
+        const Entry entry{group, key, value};
+        if (batchDepth == 0) return save({entry});
+        ApplyEntry(lines, finalNewline, entry);
+        index();
+        pending.push_back(entry);
+        return true;
     }
 
-    bool write(const std::string& group, const std::string& key, const std::string& value) {
-        if (!IsWritable(group, key, value) || state == FileState::Unusable) return false;
-        std::vector<Line> next = lines;
-        bool nextFinalNewline = finalNewline;
-        apply(next, nextFinalNewline, group, key, value);
-        if (batchDepth > 0) {
-            pending = true;
-        } else if (!save(next, nextFinalNewline)) {
+    // One atomic replacement of the file: the file as it is now (other
+    // programs or the user may have changed it since it was read) with only
+    // `writes` applied. A file the reader would refuse (not a regular file,
+    // over the size limit) is not written, nor is a read-only one, nor a
+    // result over the size limit.
+    bool save(const std::vector<Entry>& writes) {
+        RemoveStaleTemporaries(path);
+        std::string text;
+        const FileState current = ReadFile(path, text);
+        if (current == FileState::Unusable || IsReadOnly(path)) return false;
+        if (current == FileState::Missing && (!create || !MakeDirectories(ParentDirectory(path)))) {
             return false;
         }
+        std::vector<Line> next;
+        bool nextFinalNewline = true;
+        ParseText(text, next, nextFinalNewline);
+        for (const Entry& entry : writes)
+            ApplyEntry(next, nextFinalNewline, entry);
+        const std::string content = Serialise(next, nextFinalNewline);
+        if (content.size() > kMaxFileBytes || !ReplaceFile(path, content)) return false;
+        state = FileState::Loaded;
         lines = std::move(next);
         finalNewline = nextFinalNewline;
         index();
         return true;
     }
 
-    // One atomic replacement of the file by `content`.
-    bool save(const std::vector<Line>& content, bool withFinalNewline) {
-        if (state == FileState::Missing && (!create || !MakeDirectories(ParentDirectory(path)))) {
-            return false;
-        }
-        if (!ReplaceFile(path, Serialise(content, withFinalNewline))) return false;
-        state = FileState::Loaded;
-        return true;
-    }
-
     bool commitBatch() {
-        if (batchDepth == 0 || --batchDepth > 0 || !pending) return true;
-        pending = false;
-        return save(lines, finalNewline);
+        if (batchDepth == 0 || --batchDepth > 0 || pending.empty()) return true;
+        const std::vector<Entry> writes = std::move(pending);
+        pending.clear();
+        return save(writes);
     }
 
     // Writes of an open batch, held in memory until the batch is committed.
     int batchDepth = 0;
-    bool pending = false;
+    std::vector<Entry> pending;
 };
 
 ZConfig::ZConfig(const QString& fileName, bool create) : impl_(new Impl) {
     impl_->path = ResolvePath(fileName.latin1());
     impl_->create = create;
+    if (create) RemoveStaleTemporaries(impl_->path);
     impl_->load();
 }
 

@@ -3,12 +3,18 @@
 // are comments). A relative file name lives in $VORLA_CONFIG_DIR, else in
 // $XDG_CONFIG_HOME/vorla, else in ~/.config/vorla.
 //
-// The file is read once at construction. Reads give the default for a
-// missing file, group or key and for a value that does not parse as the type
-// asked. Every write replaces the file atomically (a temporary file in the
-// same directory, flushed, then renamed over the old one) and keeps every
-// other group, key and comment; a write that fails leaves the old file as it
-// was and returns false.
+// The file is read at construction, and read again before every save: a
+// save applies only the keys being written to the file as it is then, so
+// that lines written by others in between survive. Reads give the default for
+// a missing file, group or key and for a value that does not parse as the
+// type asked. Every save replaces the file atomically (a temporary file in
+// the same directory, flushed, then renamed over the old one); a save that
+// fails leaves the old file as it was and returns false. A save fails when
+// the file has no write bit (even for root), when the file on disk is not one
+// the reader accepts, and when its result would be larger than the reader
+// accepts (1 MiB). Temporaries left by saves cut short are removed at the
+// next save and at construction (create flag set). Rewritten and added lines
+// keep the file's CRLF line ends.
 #pragma once
 
 #include <memory>
