@@ -76,11 +76,26 @@ ImageSize BmpSize(const std::string& data) {
     return {LittleEndian32(data, 18), height < 0 ? -height : height, true};
 }
 
+// TGA has no signature; SDL_image takes a file of no other format as TGA.
+// Its 18-byte header holds the image type at byte 2 (colour-mapped, true
+// colour or grey, raw or run-length coded) and the size at bytes 12 and 14.
+ImageSize TgaSize(const std::string& data) {
+    constexpr size_t kHeaderBytes = 18;
+    if (data.size() < kHeaderBytes) return {};
+    const int type = static_cast<unsigned char>(data[2]);
+    if ((type & ~8) < 1 || (type & ~8) > 3) return {};
+    const auto word = [&](size_t at) {
+        return static_cast<long long>(static_cast<unsigned char>(data[at]) |
+                                      static_cast<unsigned char>(data[at + 1]) << 8);
+    };
+    return {word(12), word(14), true};
+}
+
 ImageSize MeasureImage(const std::string& data, SDL_RWops* source) {
     if (IMG_isPNG(source)) return PngSize(data);
     if (IMG_isJPG(source)) return JpegSize(data);
     if (IMG_isBMP(source)) return BmpSize(data);
-    return {};
+    return TgaSize(data);
 }
 
 bool WithinBound(const ImageSize& size) {
@@ -100,7 +115,10 @@ SDL_Surface* LoadImageData(const char* path) {
         SDL_RWclose(source);
         return nullptr;
     }
-    return IMG_Load_RW(source, 1);
+    // As IMG_Load: the name's extension is the type tried when no
+    // signature matches (TGA has none).
+    const char* dot = std::strrchr(path, '.');
+    return IMG_LoadTyped_RW(source, 1, const_cast<char*>(dot ? dot + 1 : ""));
 }
 
 TTF_Font* OpenFontData(const char* path, int size) {

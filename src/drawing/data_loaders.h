@@ -5,8 +5,8 @@
 // picture cannot exhaust the phone's memory (ending the lock screen that way
 // would unlock the phone).
 //
-// Images are PNG, JPEG or BMP, the formats whose size is read here (PNG and
-// JPEG through libpng and libjpeg); a file of any other format counts as
+// Images are PNG, JPEG, BMP or TGA, the formats whose size is read here (PNG
+// and JPEG through libpng and libjpeg); a file of any other format counts as
 // missing.
 #pragma once
 
