@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app.h"
+#include "test_files.h"
 #include "test_settings_support.h"
 #include "widget_rules.h"
 
@@ -52,11 +53,11 @@ INSTANTIATE_TEST_SUITE_P(TypedSizes, HugeFontSize,
 TEST(ConfigurationRoundTrip, ValueThatWouldReadBackDifferentlyIsRefused) {
     settings_test::clearConfiguration();
     ASSERT_TRUE(config.writeEntry("FONT", "Path", QString("/fonts/a.ttf")));
-    const std::string before = settings_test::readFile(config.filePath());
+    const auto before = test_files::ReadFile(config.filePath());
     for (const char* value : {" /fonts/b.ttf", "/fonts/b.ttf ", "\t/fonts/b.ttf", " "}) {
         SCOPED_TRACE(std::string("value '") + value + "'");
         EXPECT_FALSE(config.writeEntry("FONT", "Path", QString(value)));
-        EXPECT_EQ(settings_test::readFile(config.filePath()), before);
+        EXPECT_EQ(test_files::ReadFile(config.filePath()), before);
     }
     for (const char* value : {"/fonts/b c.ttf", "", "x"}) {
         SCOPED_TRACE(std::string("value '") + value + "'");

@@ -387,11 +387,7 @@ TEST_F(CoreUsbStatusTest, UnreadableFilesGiveTheFallback) {
 }
 
 TEST_F(CoreUsbStatusTest, MissingFileGivesTheFallbackSilently) {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    Read();
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(test_files::CapturedStdout([this] { Read(); }), "");
     ExpectFallback();
 }
 

@@ -11,6 +11,7 @@
 
 #include "config_keys.h"
 #include "drawing_layer.h"
+#include "dummy_screen.h"
 #include "globals.h"
 #include "test_files.h"
 
@@ -18,6 +19,7 @@
 // and every rectangle pushed with SDL_UpdateRect is recorded.
 namespace {
 
+using test_files::CapturedStdout;
 using test_files::WorkPath;
 bool failFlips = false;
 std::vector<SDL_Rect> updatedRects;
@@ -40,14 +42,6 @@ extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w
 }
 
 namespace {
-
-std::string CapturedStdout(void (*action)()) {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 // A pixel value that names its own place in a picture, so that a copy shows
 // where each pixel came from; 0 (black) never names a place.
@@ -95,18 +89,8 @@ bool FindOrigin(SDL_Surface* target, int picture, int& x, int& y) {
 
 class CoreDrawingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_HWSURFACE);
-        ASSERT_NE(ScreenSurface.screen, nullptr);
-        ASSERT_EQ(TTF_Init(), 0);
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-        ScreenSurface.screen = nullptr;
-    }
+    static void SetUpTestSuite() { test_screen::OpenDummyScreen(SDL_HWSURFACE); }
+    static void TearDownTestSuite() { test_screen::CloseDummyScreen(); }
     void SetUp() override {
         std::remove(config.filePath().c_str());
         config.reload();
@@ -269,7 +253,8 @@ TEST_F(CoreDrawingTest, MissingSurfacesDrawNothingAndDoNotCrash) {
     EXPECT_NE(ScreenSurface.BlitBottomRight(source, nullptr), 0);
     EXPECT_NE(ScreenSurface.ClearSurface(nullptr), 0);
     EXPECT_EQ(ScreenSurface.DuplicateSurface(nullptr), nullptr);
-    EXPECT_TRUE(ScreenSurface.UpdateRect(nullptr, 0, 0, 10, 10));
+    ScreenSurface.UpdateRect(nullptr, 0, 0, 10, 10);
+    EXPECT_TRUE(updatedRects.empty()) << "nothing is pushed without a surface";
     ScreenSurface.FreeSurface(nullptr);
     ScreenSurface.CloseFont(nullptr);
     EXPECT_EQ(ScreenSurface.FontLineSkip(nullptr), 0);

@@ -11,33 +11,24 @@
 
 namespace {
 
+using test_files::CapturedStdout;
 using test_files::ReadFile;
 using test_files::WorkPath;
 
-std::string Captured(void (*report)()) {
-    fflush(stdout);  // nothing printed earlier may land in the capture
-    testing::internal::CaptureStdout();
-    report();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-TEST(CoreErrorReportTest, LowLevelsPrintNothingAndSucceed) {
+TEST(CoreErrorReportTest, LowLevelsPrintNothing) {
     for (int level : {0, 1, 4, -1}) {
         SCOPED_TRACE(level);
-        fflush(stdout);
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(ErrorReport(level, "Could not load image: ", "data/missing.png"));
-        EXPECT_TRUE(ErrorReport(level, "a", "b", "c", "d", "e"));
-        fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(CapturedStdout([level] {
+                      ErrorReport(level, "Could not load image: ", "data/missing.png");
+                      ErrorReport(level, "a", "b", "c", "d", "e");
+                  }),
+                  "");
     }
 }
 
 TEST(CoreErrorReportTest, LevelTwoPrintsTheErrorForm) {
-    EXPECT_EQ(Captured([] {
-                  EXPECT_TRUE(ErrorReport(
-                      2, "Could not slide screen because of different sdl surface sizes."));
+    EXPECT_EQ(CapturedStdout([] {
+                  ErrorReport(2, "Could not slide screen because of different sdl surface sizes.");
               }),
               "\n ERROR: \n >> Could not slide screen because of different sdl surface sizes."
               "\n\n");
@@ -45,14 +36,14 @@ TEST(CoreErrorReportTest, LevelTwoPrintsTheErrorForm) {
 
 TEST(CoreErrorReportTest, PiecesArePrintedBackToBackInEveryForm) {
     const char* expected = "\n ERROR: \n >> 12345\n\n";
-    EXPECT_EQ(Captured([] { ErrorReport(2, "1", "2", "3", "4", "5"); }), expected);
-    EXPECT_EQ(Captured([] { ErrorReport(2, "12", "3", "45"); }), expected);
-    EXPECT_EQ(Captured([] { ErrorReport(2, "1", "234", "", "5"); }), expected);
-    EXPECT_EQ(Captured([] { ErrorReport(2, "", "12345"); }), expected);
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "1", "2", "3", "4", "5"); }), expected);
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "12", "3", "45"); }), expected);
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "1", "234", "", "5"); }), expected);
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "", "12345"); }), expected);
 }
 
 TEST(CoreErrorReportTest, NullPiecePrintsAsEmpty) {
-    EXPECT_EQ(Captured([] { ErrorReport(2, "Could not load image: ", nullptr); }),
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "Could not load image: ", nullptr); }),
               "\n ERROR: \n >> Could not load image: \n\n");
 }
 

@@ -237,7 +237,7 @@ class DispatchExitTest : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        trace = dir + "/device.trace";
+        trace = dir.file("device.trace");
         setenv("VORLA_DEVICE_TRACE", trace.c_str(), 1);
         savedDevice = ezx;
         // As in the dark state: the phone's own sleep time switched off.

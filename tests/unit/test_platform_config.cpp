@@ -11,13 +11,13 @@
 #include <random>
 #include <set>
 
-#include "test_platform_support.h"
+#include "test_files.h"
 #include "zconfig.h"
 
-using platform_test::ReadText;
-using platform_test::ScopedEnv;
-using platform_test::TempDir;
-using platform_test::WriteText;
+using test_files::ReadFile;
+using test_files::ScopedEnv;
+using test_files::TempDir;
+using test_files::WriteFile;
 
 namespace {
 
@@ -44,7 +44,7 @@ const std::string kSimpleFile = "[SCREEN]\nLightUpKey = 13\n";
 
 TEST(PlatformConfig, MissingFileGroupOrKeyGivesTheDefault) {
     TempDir dir;
-    WriteText(dir.file("present"),
+    WriteFile(dir.file("present"),
               "[SCREEN]\nLightUpKey = 27\nFontPath = /x.ttf\nEnableFade = no\n");
     struct Case {
         const char* file;
@@ -66,7 +66,7 @@ TEST(PlatformConfig, MissingFileGroupOrKeyGivesTheDefault) {
         EXPECT_TRUE(config.readEntry(c.group, c.key, QString()).isNull());
         EXPECT_FALSE(config.hasEntry(c.group, c.key));
     }
-    EXPECT_FALSE(ReadText(dir.file("absent")).has_value()) << "reading never creates the file";
+    EXPECT_FALSE(ReadFile(dir.file("absent")).has_value()) << "reading never creates the file";
 }
 
 TEST(PlatformConfig, RelativeNameLivesInTheConfigurationDirectory) {
@@ -98,7 +98,7 @@ TEST(PlatformConfig, RelativeNameLivesInTheConfigurationDirectory) {
         EXPECT_EQ(DirectoryEntries(base.path()), std::set<std::string>{})
             << "no directory before a write";
         ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 5));
-        EXPECT_EQ(ReadText(expectedDir + "/config"), "[SCREEN]\nLightUpKey = 5\n");
+        EXPECT_EQ(ReadFile(expectedDir + "/config"), "[SCREEN]\nLightUpKey = 5\n");
     }
 }
 
@@ -112,7 +112,7 @@ TEST(PlatformConfig, AbsoluteNameIsUsedAsIsAndCreateFalseCreatesNothing) {
 
     ZConfig creator(path.c_str(), true);
     EXPECT_TRUE(creator.writeEntry("G", "K", 1));
-    EXPECT_EQ(ReadText(path), "[G]\nK = 1\n");
+    EXPECT_EQ(ReadFile(path), "[G]\nK = 1\n");
 }
 
 TEST(PlatformConfig, NumbersParseOnlyAsWholeDecimalIntegers) {
@@ -146,7 +146,7 @@ TEST(PlatformConfig, NumbersParseOnlyAsWholeDecimalIntegers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("value '") + c.text + "'");
-        WriteText(dir.file("config"), std::string("[G]\nK = ") + c.text + "\n");
+        WriteFile(dir.file("config"), std::string("[G]\nK = ") + c.text + "\n");
         ZConfig config(dir.file("config").c_str(), true);
         EXPECT_EQ(config.readNumEntry("G", "K", -1), c.expected);
     }
@@ -164,7 +164,7 @@ TEST(PlatformConfig, BoolsParseAsTheUsualWordsInAnyCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("value '") + c.text + "'");
-        WriteText(dir.file("config"), std::string("[G]\nK = ") + c.text + "\n");
+        WriteFile(dir.file("config"), std::string("[G]\nK = ") + c.text + "\n");
         ZConfig config(dir.file("config").c_str(), true);
         for (bool def : {false, true}) {
             const bool expected = c.expected < 0 ? def : c.expected == 1;
@@ -176,7 +176,7 @@ TEST(PlatformConfig, BoolsParseAsTheUsualWordsInAnyCase) {
 TEST(PlatformConfig, WritesKeepEveryOtherByteOfTheFile) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path,
+    WriteFile(path,
               "# Vorla settings\n"
               "; edited by hand\n"
               "\n"
@@ -198,7 +198,7 @@ TEST(PlatformConfig, WritesKeepEveryOtherByteOfTheFile) {
     EXPECT_TRUE(config.writeEntry("FONT", "Small", 18));
     EXPECT_TRUE(config.writeEntry("WDG_CLOCK", "X", -5));
     EXPECT_TRUE(config.writeEntry("WDG_CLOCK", "Label", QString("a = b")));
-    EXPECT_EQ(ReadText(path),
+    EXPECT_EQ(ReadFile(path),
               "# Vorla settings\n"
               "; edited by hand\n"
               "\n"
@@ -239,20 +239,20 @@ TEST(PlatformConfig, WritesKeepEveryOtherByteOfTheFile) {
 TEST(PlatformConfig, RepeatedKeysAndGroupsUseTheFirstKeyAndAddToTheLastGroup) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, "[A]\nK = 1\nK = 2\n\n[B]\nK = 5\n[A]\nK = 3\nJ = 4\n");
+    WriteFile(path, "[A]\nK = 1\nK = 2\n\n[B]\nK = 5\n[A]\nK = 3\nJ = 4\n");
     ZConfig config(path.c_str(), true);
     EXPECT_EQ(config.readNumEntry("A", "K", 0), 1);
     EXPECT_EQ(config.readNumEntry("A", "J", 0), 4);
     EXPECT_TRUE(config.writeEntry("A", "K", 9));
     EXPECT_TRUE(config.writeEntry("A", "L", true));
     EXPECT_EQ(config.readNumEntry("A", "K", 0), 9);
-    EXPECT_EQ(ReadText(path), "[A]\nK = 9\nK = 2\n\n[B]\nK = 5\n[A]\nK = 3\nJ = 4\nL = true\n");
+    EXPECT_EQ(ReadFile(path), "[A]\nK = 9\nK = 2\n\n[B]\nK = 5\n[A]\nK = 3\nJ = 4\nL = true\n");
 }
 
 TEST(PlatformConfig, WriteReplacesTheFileThroughATemporaryFile) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     chmod(path.c_str(), 0640);
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
@@ -266,13 +266,13 @@ TEST(PlatformConfig, WriteReplacesTheFileThroughATemporaryFile) {
     EXPECT_EQ(after.st_mode & 07777, 0640u) << "the file keeps its permissions";
     EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"})
         << "no temporary file left";
-    EXPECT_EQ(ReadText(path), "[SCREEN]\nLightUpKey = 27\n");
+    EXPECT_EQ(ReadFile(path), "[SCREEN]\nLightUpKey = 27\n");
 }
 
 TEST(PlatformConfig, ABatchReachesTheFileWholeAtItsCommit) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     ZConfig config(path.c_str(), true);
 
     config.beginBatch();
@@ -281,17 +281,17 @@ TEST(PlatformConfig, ABatchReachesTheFileWholeAtItsCommit) {
     ASSERT_TRUE(config.writeEntry("FPS", "LightTime", 9));
     EXPECT_TRUE(config.commitBatch());
     EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 0), 27) << "reads see a batch at once";
-    EXPECT_EQ(ReadText(path), kSimpleFile) << "nothing reaches the file before the commit";
+    EXPECT_EQ(ReadFile(path), kSimpleFile) << "nothing reaches the file before the commit";
 
     EXPECT_TRUE(config.commitBatch());
-    EXPECT_EQ(ReadText(path), "[SCREEN]\nLightUpKey = 27\n\n[FPS]\nLightTime = 9\n");
+    EXPECT_EQ(ReadFile(path), "[SCREEN]\nLightUpKey = 27\n\n[FPS]\nLightTime = 9\n");
     EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
 }
 
 TEST(PlatformConfig, ABatchThatCannotBeSavedKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     EXPECT_EXIT(
         {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -305,27 +305,27 @@ TEST(PlatformConfig, ABatchThatCannotBeSavedKeepsTheOldFile) {
             std::exit(config.commitBatch() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(ReadText(path), kSimpleFile);
+    EXPECT_EQ(ReadFile(path), kSimpleFile);
     EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
 }
 
 TEST(PlatformConfig, WriteThroughASymbolicLinkKeepsTheLink) {
     TempDir dir;
     const std::string target = dir.file("real.cfg"), link = dir.file("config");
-    WriteText(target, kSimpleFile);
+    WriteFile(target, kSimpleFile);
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     ZConfig config(link.c_str(), true);
     ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
     struct stat info {};
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(ReadText(target), "[SCREEN]\nLightUpKey = 27\n");
+    EXPECT_EQ(ReadFile(target), "[SCREEN]\nLightUpKey = 27\n");
 }
 
 TEST(PlatformConfig, ReloadSeesAnotherWriter) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     ZConfig reader(path.c_str(), true);
     ZConfig writer(path.c_str(), true);
     ASSERT_TRUE(writer.writeEntry("SCREEN", "LightUpKey", 27));
@@ -337,7 +337,7 @@ TEST(PlatformConfig, ReloadSeesAnotherWriter) {
 TEST(PlatformConfig, WritesThatWouldChangeTheFileStructureAreRefused) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     const struct {
         const char* group;
         const char* key;
@@ -363,7 +363,7 @@ TEST(PlatformConfig, WritesThatWouldChangeTheFileStructureAreRefused) {
         SCOPED_TRACE(std::string(c.group) + "/" + c.key + "=" + c.value);
         EXPECT_FALSE(config.writeEntry(c.group, c.key, QString(c.value)));
         EXPECT_STRNE(config.readEntry(c.group, c.key, "").latin1(), c.value);
-        EXPECT_EQ(ReadText(path), kSimpleFile);
+        EXPECT_EQ(ReadFile(path), kSimpleFile);
     }
     EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 0), 13);
 }
@@ -395,7 +395,7 @@ TEST(PlatformConfig, FailedWriteKeepsTheOldFile) {
         SCOPED_TRACE(failure.name);
         TempDir dir;
         const std::string path = dir.file("config");
-        WriteText(path, kSimpleFile);
+        WriteFile(path, kSimpleFile);
         chmod(path.c_str(), 0644);
         EXPECT_EXIT(
             {
@@ -409,7 +409,7 @@ TEST(PlatformConfig, FailedWriteKeepsTheOldFile) {
             },
             ::testing::ExitedWithCode(0), "");
         chmod(dir.path().c_str(), 0755);
-        EXPECT_EQ(ReadText(path), kSimpleFile);
+        EXPECT_EQ(ReadFile(path), kSimpleFile);
         EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
     }
 }
@@ -439,11 +439,11 @@ TEST(PlatformConfig, GarbageFilesReadSafelyAndKeepTheirBytesOnWrite) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.file("config");
-        WriteText(path, c.text);
+        WriteFile(path, c.text);
         ZConfig config(path.c_str(), true);
         EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 13), c.expected);
         ASSERT_TRUE(config.writeEntry("FPS", "LightTime", 9));
-        const std::string written = ReadText(path).value_or("");
+        const std::string written = ReadFile(path).value_or("");
         EXPECT_EQ(written.substr(0, c.text.size()), c.text) << "the old bytes stay in place";
         ZConfig later(path.c_str(), true);
         EXPECT_EQ(later.readNumEntry("FPS", "LightTime", 0), 9);
@@ -458,7 +458,7 @@ TEST(PlatformConfig, FilesThatAreNotConfigurationFilesAreNeverOverwritten) {
     } cases[] = {
         {"huge file",
          [](const std::string& path) {
-             WriteText(path, kSimpleFile + std::string(2 << 20, '#') + "\n");
+             WriteFile(path, kSimpleFile + std::string(2 << 20, '#') + "\n");
          }},
         {"directory", [](const std::string& path) { mkdir(path.c_str(), 0755); }},
         {"named pipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); }},

@@ -10,11 +10,11 @@
 #include "fake_clock.h"
 #include "host_device.h"
 #include "platform.h"
-#include "test_platform_support.h"
+#include "test_files.h"
 
-using platform_test::ReadText;
-using platform_test::ScopedEnv;
-using platform_test::TempDir;
+using test_files::ReadFile;
+using test_files::ScopedEnv;
+using test_files::TempDir;
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         host::resetSimulatedDevice();
         fake_clock::reset(1000);
     }
-    std::string Trace() const { return ReadText(tracePath).value_or(""); }
+    std::string Trace() const { return ReadFile(tracePath).value_or(""); }
 
     TempDir dir;
     const std::string tracePath = dir.file("trace");
@@ -142,7 +142,7 @@ TEST_F(PlatformDevices, UnknownNodesAndRequestsFailAndRecordNothing) {
     dev::close(vibrator);
 
     EXPECT_TRUE(SameDevice(host::simulatedDevice(), before));
-    EXPECT_EQ(ReadText(tracePath), std::nullopt);
+    EXPECT_EQ(ReadFile(tracePath), std::nullopt);
 }
 
 TEST_F(PlatformDevices, OnlyDescriptorsFromOpenAreAccepted) {
@@ -176,13 +176,13 @@ TEST_F(PlatformDevices, WithoutATraceFileTheDeviceStillChanges) {
         EXPECT_FALSE(host::simulatedDevice().screenOn);
         host::resetSimulatedDevice();
     }
-    EXPECT_EQ(ReadText(tracePath), std::nullopt);
+    EXPECT_EQ(ReadFile(tracePath), std::nullopt);
 }
 
 TEST_F(PlatformDevices, DeviceDirectoryTakesThePlaceOfDev) {
     TempDir nodes;
     for (const char* name : {"fb0", "keylight"})
-        platform_test::WriteText(nodes.file(name), "");
+        test_files::WriteFile(nodes.file(name), "");
     ASSERT_EQ(mkfifo(nodes.file("vibrator").c_str(), 0644), 0);
     ScopedEnv deviceDir("VORLA_DEVICE_DIR", nodes.path());
 
@@ -207,5 +207,5 @@ TEST_F(PlatformDevices, DeviceDirectoryTakesThePlaceOfDev) {
         EXPECT_EQ(dev::open(path, O_RDONLY), -1);
     }
     EXPECT_TRUE(SameDevice(host::simulatedDevice(), host::SimulatedDevice()));
-    EXPECT_EQ(ReadText(tracePath), std::nullopt);
+    EXPECT_EQ(ReadFile(tracePath), std::nullopt);
 }

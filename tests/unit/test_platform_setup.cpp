@@ -7,11 +7,11 @@
 #include <ctime>
 
 #include "platform.h"
-#include "test_platform_support.h"
+#include "test_files.h"
 
-using platform_test::ScopedEnv;
-using platform_test::TempDir;
-using platform_test::WriteText;
+using test_files::ScopedEnv;
+using test_files::TempDir;
+using test_files::WriteFile;
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(PlatformSetup, BacklightValueComesFromTheEnvironmentWhenItIsALevel) {
 
 TEST(PlatformSetup, ThemeSettingsComeFromTheNamedThemeFile) {
     TempDir dir;
-    WriteText(dir.file("theme.cfg"),
+    WriteFile(dir.file("theme.cfg"),
               "[OTHER]\nWallPaper = wrong.png\n[THEME_CONFIG_TABLE]\nWallPaper = "
               "/themes/blue.png\nEmpty =\n");
     ScopedEnv theme("VORLA_THEME_CONFIG", dir.file("theme.cfg"));
@@ -77,7 +77,7 @@ TEST(PlatformSetup, ThemeSettingsComeFromTheNamedThemeFile) {
 
 TEST(PlatformSetup, RelativeOrMissingThemeFileNames) {
     TempDir dir;
-    WriteText(dir.file("theme.cfg"), "[THEME_CONFIG_TABLE]\nWallPaper = here.png\n");
+    WriteFile(dir.file("theme.cfg"), "[THEME_CONFIG_TABLE]\nWallPaper = here.png\n");
     char* previous = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     {

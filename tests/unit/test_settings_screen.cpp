@@ -7,12 +7,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app.h"
 #include "device.h"
 #include "info_panel.h"
 #include "settings_screen.h"
+#include "test_files.h"
 #include "test_settings_support.h"
 
 using namespace settings_test;
@@ -333,21 +335,16 @@ protected:
         ScreenTest::SetUp();
         clearConfiguration();
         config.writeEntry("FONT", "Path", QString("/nonexistent/font.ttf"));
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        char name[] = "/tmp/vorla-bare-page-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        bare = name;
-        ASSERT_EQ(chdir(bare.c_str()), 0);
+        inBare.emplace(bare.path());
         app.running = true;
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(home), 0);
-        rmdir(bare.c_str());
+        inBare.reset();
         clearConfiguration();
         ScreenTest::TearDown();
     }
-    char home[4096] = {};
-    std::string bare;
+    test_files::TempDir bare;
+    std::optional<test_files::ScopedWorkingDirectory> inBare;
 };
 
 TEST_F(BareScreenPageTest, WithoutImagesOrFontThePageStillOpensAndClosesUnderTheList) {

@@ -15,6 +15,7 @@
 
 #include "config_keys.h"
 #include "drawing_layer.h"
+#include "dummy_screen.h"
 #include "fake_clock.h"
 #include "globals.h"
 #include "host_device.h"
@@ -28,25 +29,17 @@ constexpr unsigned kHangGuardSeconds = 120;
 
 // SDL video (the dummy driver) and SDL_ttf up with the program's screen
 // surface; the clock at 0 and the simulated device fresh.
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public test_screen::DummyScreenTest {
 protected:
     void SetUp() override {
         alarm(kHangGuardSeconds);
         fake_clock::reset();
         host::resetSimulatedDevice();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        char driver[32] = "";
-        SDL_VideoDriverName(driver, sizeof driver);
-        ASSERT_STREQ(driver, "dummy") << "the settings tests run on SDL_VIDEODRIVER=dummy";
-        ASSERT_EQ(TTF_Init(), 0);
-        ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_SWSURFACE);
-        ASSERT_NE(ScreenSurface.screen, nullptr) << SDL_GetError();
+        DummyScreenTest::SetUp();
     }
     void TearDown() override {
         fake_clock::reset();
-        ScreenSurface.screen = nullptr;
-        TTF_Quit();
-        SDL_Quit();
+        DummyScreenTest::TearDown();
         alarm(0);
     }
 };
@@ -55,18 +48,6 @@ protected:
 inline void clearConfiguration() {
     std::remove(config.filePath().c_str());
     config.reload();
-}
-
-inline std::string readFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            text.append(chunk, n);
-        std::fclose(f);
-    }
-    return text;
 }
 
 // The list rectangle of the controlled list.

@@ -141,7 +141,7 @@ TEST_F(EditTest, HiddenHeadKeyIsAnUndefinedAction) {
     // The head needs over 400 ms to slide away; the taps are a second apart.
     char buffer[56] = "3";
     const SDL_Event headKey = fake_clock::touchDown(225, 10);
-    const std::string out = CaptureStdout([&] {
+    const std::string out = CapturedStdout([&] {
         Edit(buffer, {headKey, headKey, TapKey("Enter")}, 1000);
     });
     EXPECT_EQ("SK: Undefined action for: HideHead\n", out);
@@ -182,7 +182,7 @@ TEST_F(EditTest, TextWiderThanTheBoxIsShortenedQuietly) {
     char buffer[56];
     memset(buffer, '8', 40);
     buffer[40] = '\0';
-    const std::string out = CaptureStdout([&] { Edit(buffer, {TapKey("Enter")}); });
+    const std::string out = CapturedStdout([&] { Edit(buffer, {TapKey("Enter")}); });
     EXPECT_EQ(std::string(32, '8'), std::string(buffer));
     EXPECT_EQ("", out);
 }
@@ -192,7 +192,7 @@ TEST_F(EditTest, TitleWiderThanTheScreenIsShortenedWithOneWarning) {
     const std::string title(50, 'W');
     SK::SetTitle(title.c_str());
     char buffer[56] = "1";
-    const std::string out = CaptureStdout([&] { Edit(buffer, {TapKey("Enter")}); });
+    const std::string out = CapturedStdout([&] { Edit(buffer, {TapKey("Enter")}); });
     EXPECT_EQ(
         "\n SK::RenderCore() >> WARNING: The top title width is bigger than the screen width. "
         "Removed 10 characters from it.\n",

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ftw.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "dummy_screen.h"
 #include "fake_clock.h"
 #include "host_device.h"
 #include "sk_internal.h"
+#include "test_files.h"
+#include "theme_geometry.h"
 
 namespace sk_test {
 
@@ -106,26 +108,6 @@ constexpr int kBkgWindowBottom = 80;
 constexpr int kHeadWindowLeft = 20;
 constexpr int kHeadWindowRight = 200;
 
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/vorla-sk-XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~TempDir() {
-        if (path_.empty()) return;
-        nftw(
-            path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
-            16, FTW_DEPTH | FTW_PHYS);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // Writes the twelve images (BMP data under .png names, which SDL_image
 // recognises by content) into a temporary data/sk/, leaving out the names in
 // `missing`, and works in that directory until destroyed.
@@ -134,12 +116,10 @@ public:
     explicit FixtureTheme(const ThemeSizes& sizes = ThemeSizes(),
                           std::set<std::string> missing = {})
         : missing_(std::move(missing)) {
-        char cwd[PATH_MAX];
-        oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
         const std::string sk = dir_.path() + "/data/sk";
         mkdir((dir_.path() + "/data").c_str(), 0755);
         mkdir(sk.c_str(), 0755);
-        const int glyphs = '~' - '!' + 1;
+        const int glyphs = theme::kGlyphCount;
         Save("font1", MakeFontImage(glyphs, sizes.glyphWidth, sizes.fontHeight, kTextColour));
         Save("font2", MakeFontImage(glyphs, sizes.glyphWidth, sizes.fontHeight, kTitleColour));
         SDL_Surface* bkg = Solid(240, 320, kBkgColour);
@@ -157,9 +137,7 @@ public:
         Save("keyb-num-pressed", Solid(sizes.keybW, sizes.keybH, kKeybNumPressedColour));
         Save("head-bkg", Solid(sizes.headBkgW, sizes.headBkgH, kHeadBkgColour));
         Save("keyb-bkg", Solid(sizes.keybBkgW, sizes.keybBkgH, kKeybBkgColour));
-        EXPECT_EQ(0, chdir(dir_.path().c_str()));
     }
-    ~FixtureTheme() { EXPECT_EQ(0, chdir(oldDir_.c_str())); }
 
 private:
     static SDL_Surface* Solid(int w, int h, Rgb c) {
@@ -175,29 +153,29 @@ private:
         SDL_FreeSurface(image);
     }
 
-    TempDir dir_;
+    test_files::TempDir dir_;
+    test_files::ScopedWorkingDirectory inDir_{dir_.path()};
     std::set<std::string> missing_;
-    std::string oldDir_;
 };
 
 // Every test starts with the 240x320 dummy screen, the clock at 0, the
 // simulated device reset, an empty event queue and the keyboard released.
-class SkTest : public ::testing::Test {
+class SkTest : public test_screen::DummyScreenTest {
 protected:
     void SetUp() override {
         fake_clock::reset(0);
         host::resetSimulatedDevice();
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO));
-        }
-        screen = SDL_SetVideoMode(240, 320, 32, SDL_SWSURFACE);
-        ASSERT_NE(nullptr, screen);
+        DummyScreenTest::SetUp();
+        screen = ScreenSurface.screen;
         DrainEvents();
         SK::Release();
         SK::state = SK::State();
         SK::layoutLetter = 'C';
     }
-    void TearDown() override { SK::Release(); }
+    void TearDown() override {
+        SK::Release();
+        DummyScreenTest::TearDown();
+    }
 
     static void DrainEvents() {
         SDL_Event e;
@@ -208,14 +186,7 @@ protected:
     SDL_Surface* screen = nullptr;
 };
 
-// Standard output written while f runs.
-inline std::string CaptureStdout(const std::function<void()>& f) {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using test_files::CapturedStdout;
 
 inline int CountOf(const std::string& haystack, const std::string& needle) {
     int n = 0;

@@ -182,7 +182,7 @@ TEST_F(FrameTest, TextBoxFollowsTheHeadAway) {
     EXPECT_EQ(kBkgColour, At(225, 10));
 
     // Its key, touched again, is no action and shows nothing pressed.
-    const std::string out = CaptureStdout([] { SK::HandleTouch(225, 10); });
+    const std::string out = CapturedStdout([] { SK::HandleTouch(225, 10); });
     EXPECT_EQ("SK: Undefined action for: HideHead\n", out);
     EXPECT_EQ(0, SK::state.pressedKey);
     NextFrame();

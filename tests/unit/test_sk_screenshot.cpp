@@ -10,13 +10,6 @@ using namespace sk_test;
 constexpr int kTolerance = 2;  // per colour channel
 const char* const kReference = "tests/reference/sk_keyboard_shown.bmp";
 
-std::string SourceDir() {
-    const char* dir = getenv("VORLA_SOURCE_DIR");
-    if (dir && *dir) return dir;
-    char cwd[PATH_MAX];
-    return getcwd(cwd, sizeof cwd) ? cwd : ".";
-}
-
 bool UpdatingReferences() {
     const char* update = getenv("VORLA_UPDATE_REFERENCES");
     return update && *update && std::string(update) != "0";
@@ -35,7 +28,7 @@ void PaintBackground(SDL_Surface* screen) {
 using ScreenshotTest = SkTest;
 
 TEST_F(ScreenshotTest, KeyboardFullyShownMatchesTheReference) {
-    const std::string source = SourceDir();
+    const std::string source = test_files::SourceDir();
     ASSERT_EQ(0, chdir(source.c_str()));
     ASSERT_TRUE(SK::Init()) << "the shipped theme under data/sk must load";
     SK::layoutLetter = 'N';
@@ -82,9 +75,7 @@ TEST_F(ScreenshotTest, KeyboardFullyShownMatchesTheReference) {
     }
     SDL_FreeSurface(expected);
     if (differing > 0) {
-        const char* work = getenv("VORLA_TEST_WORKDIR");
-        const std::string actual =
-            std::string(work && *work ? work : "/tmp") + "/sk_keyboard_shown.actual.bmp";
+        const std::string actual = test_files::WorkPath("sk_keyboard_shown.actual.bmp");
         SDL_SaveBMP(screen, actual.c_str());
         ADD_FAILURE() << differing << " pixels differ, first " << first << "; this frame is in "
                       << actual;

@@ -35,7 +35,7 @@ using ThemeImagesTest = SkTest;
 TEST_F(ThemeImagesTest, AllTwelveImagesLoadQuietly) {
     FixtureTheme theme;
     bool ok = false;
-    EXPECT_EQ("", CaptureStdout([&] { ok = SK::InitGraphics(); }));
+    EXPECT_EQ("", CapturedStdout([&] { ok = SK::InitGraphics(); }));
     EXPECT_TRUE(ok);
     EXPECT_EQ(std::vector<bool>(12, true), Loaded());
     EXPECT_EQ(2 * 95, SK::state.images.font1->boundCount);  // 94 glyphs, 95 runs
@@ -45,7 +45,7 @@ TEST_F(ThemeImagesTest, AllTwelveImagesLoadQuietly) {
 TEST_F(ThemeImagesTest, OneMissingImageIsNamedOnceThenTheErrorFollows) {
     FixtureTheme theme(ThemeSizes(), {"tbox"});
     bool ok = true;
-    const std::string out = CaptureStdout([&] { ok = SK::InitGraphics(); });
+    const std::string out = CapturedStdout([&] { ok = SK::InitGraphics(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(LoadWarning("tbox") + kInitError, out);
     std::vector<bool> expected(12, true);
@@ -62,7 +62,7 @@ TEST_F(ThemeImagesTest, EveryImageIsTriedInOrderWhenNoneLoads) {
     FixtureTheme theme(ThemeSizes(),
                        std::set<std::string>(std::begin(kLoadOrder), std::end(kLoadOrder)));
     bool ok = true;
-    const std::string out = CaptureStdout([&] { ok = SK::InitGraphics(); });
+    const std::string out = CapturedStdout([&] { ok = SK::InitGraphics(); });
     EXPECT_FALSE(ok);
     std::string expected;
     for (const char* name : kLoadOrder)
@@ -147,7 +147,7 @@ TEST_F(ThemeImagesTest, InitFailsWithoutAScreenAndEditReturnsAtOnce) {
     EXPECT_EQ(
         "SK::DetectScreenSurface >> ERROR: Could not detect the screen surface.\n\t\tTry setting "
         "it manually.\n",
-        CaptureStdout([&] { ok = SK::Init(); }));
+        CapturedStdout([&] { ok = SK::Init(); }));
     EXPECT_FALSE(ok);
     EXPECT_FALSE(SK::state.initialised);
     char buffer[56] = "42";
@@ -158,7 +158,7 @@ TEST_F(ThemeImagesTest, InitFailsWithoutAScreenAndEditReturnsAtOnce) {
 TEST_F(ThemeImagesTest, InitFailsWithAMissingImageAndEditLeavesTheTextAlone) {
     FixtureTheme theme(ThemeSizes(), {"keyb-num-pressed"});
     bool ok = true;
-    const std::string out = CaptureStdout([&] { ok = SK::Init(); });
+    const std::string out = CapturedStdout([&] { ok = SK::Init(); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(LoadWarning("keyb-num-pressed") + kInitError, out);
     fake_clock::schedule(100, fake_clock::touchDown(30, 236));  // key "1", were the keyboard up

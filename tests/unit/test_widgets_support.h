@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +22,12 @@
 #include "clock_widget.h"
 #include "config_keys.h"
 #include "drawing_layer.h"
+#include "dummy_screen.h"
 #include "fake_clock.h"
 #include "globals.h"
 #include "host_device.h"
 #include "info_panel.h"
+#include "test_files.h"
 #include "unlock_slider.h"
 
 namespace widgets_test {
@@ -76,26 +78,16 @@ void ResetWidget(Widget& widget) {
     new (&widget) Widget();
 }
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public test_screen::DummyScreenTest {
 protected:
     void SetUp() override {
         fake_clock::reset();
         host::resetSimulatedDevice();
         UseDefaultConfiguration();
-        char name[] = "/tmp/vorla-widgets-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        char* cwd = getcwd(nullptr, 0);
-        oldCwd = cwd;
-        free(cwd);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        inDir.emplace(dir.path());
         // No USB status file: the status line reads "Phone Locked".
-        setenv("VORLA_USB_STATUS", (dir + "/usbd-switch").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);  // headless unless told otherwise
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-        ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_SWSURFACE);
-        ASSERT_NE(ScreenSurface.screen, nullptr) << SDL_GetError();
+        noUsbStatus.emplace("VORLA_USB_STATUS", dir.file("usbd-switch"));
+        DummyScreenTest::SetUp();
         wallpaper = SolidSurface(kScreenWidth, kScreenHeight, kWallpaperColor);
         ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen);
     }
@@ -109,14 +101,9 @@ protected:
         app.lit = 1;
         app.lastMotionDx = app.lastMotionDy = 0;
         ScreenSurface.FreeSurface(wallpaper);
-        ScreenSurface.screen = nullptr;
-        TTF_Quit();
-        SDL_Quit();
-        unsetenv("VORLA_USB_STATUS");
-        EXPECT_EQ(chdir(oldCwd.c_str()), 0);
-        nftw(
-            dir.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
-            FTW_DEPTH | FTW_PHYS);
+        DummyScreenTest::TearDown();
+        noUsbStatus.reset();
+        inDir.reset();
         UseDefaultConfiguration();
         fake_clock::reset();
     }
@@ -163,8 +150,9 @@ protected:
                std::abs(b - color.b) <= 2;
     }
 
-    std::string dir;
-    std::string oldCwd;
+    test_files::TempDir dir;
+    std::optional<test_files::ScopedWorkingDirectory> inDir;
+    std::optional<test_files::ScopedEnv> noUsbStatus;
     SDL_Surface* wallpaper = nullptr;
 };
 

@@ -143,7 +143,7 @@ TEST_F(TextTest, ClockFollowsADateThatJumpsByWholeMonths) {
 
 class StatusTest : public TextTest {
 protected:
-    std::string StatusFile() const { return dir + "/usbd-switch"; }
+    std::string StatusFile() const { return dir.file("usbd-switch"); }
     void WriteStatus(const std::string& text) { std::ofstream(StatusFile()) << text; }
     static std::string Status(const std::string& mode, int charging) {
         return mode + "\nIP=0.0.0.0\nCABLE=1\nCHARGING=" + std::to_string(charging) + "\n";

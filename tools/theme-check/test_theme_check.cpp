@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "image_pixels.h"
+#include "test_files.h"
 #include "theme_check.h"
+#include "theme_geometry.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +25,8 @@ namespace {
 struct Colour {
     Uint8 r, g, b;
 };
-constexpr Colour kMagenta{255, 0, 255};
-constexpr Colour kCyan{0, 255, 255};
+constexpr Colour kMagenta{theme::kKeyR, theme::kKeyG, theme::kKeyB};
+constexpr Colour kCyan{theme::kMarkerR, theme::kMarkerG, theme::kMarkerB};
 constexpr Colour kWhite{255, 255, 255};
 
 // Writes a fixture image (BMP data; SDL_image tells the format by content).
@@ -56,15 +58,10 @@ void WriteFont(const fs::path& path, int runs, std::string blank = "") {
         if (offset < 0) return kMagenta;
         int inCell = offset % cell, glyph = offset / cell;
         if (y == 0) return inCell < 2 ? kCyan : kMagenta;
-        bool isGlyph =
-            inCell >= 2 && glyph < runs - 1 && blank.find(char('!' + glyph)) == std::string::npos;
+        bool isGlyph = inCell >= 2 && glyph < runs - 1 &&
+                       blank.find(char(theme::kFirstGlyph + glyph)) == std::string::npos;
         return isGlyph && y < 11 ? kWhite : kMagenta;
     });
-}
-
-std::string SourceDir() {
-    const char* dir = std::getenv("VORLA_SOURCE_DIR");
-    return dir ? dir : THEME_SOURCE_DIR;
 }
 
 class ThemeCheckTest : public ::testing::Test {
@@ -73,19 +70,18 @@ protected:
     static void TearDownTestSuite() { TTF_Quit(); }
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("vorla-theme-check-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::copy(SourceDir() + "/data", dir_, fs::copy_options::recursive);
+        fs::copy(test_files::SourceDir() + "/data", dir_, fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::vector<std::string> Check() { return CheckTheme(dir_.string(), DefaultCheckFont()); }
 
-    fs::path dir_;
+    test_files::TempDir scratch_;
+    fs::path dir_ = fs::path(scratch_.path()) / "theme";
 };
 
 TEST_F(ThemeCheckTest, ShippedThemeIsComplete) {
-    std::vector<std::string> problems = CheckTheme(SourceDir() + "/data", DefaultCheckFont());
+    std::vector<std::string> problems =
+        CheckTheme(test_files::SourceDir() + "/data", DefaultCheckFont());
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

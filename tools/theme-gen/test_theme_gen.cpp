@@ -10,25 +10,22 @@
 
 #include "bitmap_font.h"
 #include "image_pixels.h"
+#include "test_files.h"
 #include "theme.h"
 #include "theme_geometry.h"
 
 namespace {
-
-std::string SourceDir() {
-    const char* dir = std::getenv("VORLA_SOURCE_DIR");
-    return dir ? dir : THEME_SOURCE_DIR;
-}
 
 const uint8_t* PixelAt(const Image8& image, int x, int y) {
     return &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
 }
 
 bool IsTransparentMagenta(const uint8_t* p) {
-    return p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 0;
+    return p[0] == theme::kKeyR && p[1] == theme::kKeyG && p[2] == theme::kKeyB && p[3] == 0;
 }
 bool IsMarker(const uint8_t* p) {
-    return p[0] == 0 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+    return p[0] == theme::kMarkerR && p[1] == theme::kMarkerG && p[2] == theme::kMarkerB &&
+           p[3] == 255;
 }
 bool SamePixel(const uint8_t* a, const uint8_t* b) {
     return std::equal(a, a + 4, b);
@@ -66,7 +63,8 @@ TEST_F(ThemeGenTest, CommittedThemeIsWhatTheGeneratorDraws) {
         SCOPED_TRACE(f.path);
         Pixels committed;
         std::string error;
-        ASSERT_EQ(LoadPixels(SourceDir() + "/data/" + f.path, &committed, &error), LoadStatus::Ok)
+        ASSERT_EQ(LoadPixels(test_files::SourceDir() + "/data/" + f.path, &committed, &error),
+                  LoadStatus::Ok)
             << error << " (run tools/regenerate-theme)";
         ASSERT_EQ(committed.width, f.image.width);
         ASSERT_EQ(committed.height, f.image.height);
