@@ -69,7 +69,10 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
     static void TearDownTestSuite() { TTF_Quit(); }
 
-    void SetUp() override {
+    void SetUp() override { FreshCopy(); }
+    // The shipped theme, copied afresh into the scratch directory.
+    void FreshCopy() {
+        fs::remove_all(dir_);
         fs::copy(test_files::SourceDir() + "/data", dir_, fs::copy_options::recursive);
     }
 
@@ -155,7 +158,7 @@ TEST_F(ThemeCheckTest, EachFaultIsReportedAndNothingElse) {
     };
     for (const BrokenTheme& c : cases) {
         SCOPED_TRACE(c.fault);
-        SetUp();
+        FreshCopy();
         c.breakIt(dir_);
         std::vector<std::string> problems = Check();
         ASSERT_EQ(problems.size(), c.expected.size()) << (problems.empty() ? "" : problems.front());
