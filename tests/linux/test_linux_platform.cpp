@@ -14,11 +14,11 @@
 #include "linux_devices.h"
 #include "phone_nodes.h"
 #include "platform.h"
-#include "test_platform_support.h"
+#include "test_files.h"
 
-using platform_test::ReadText;
-using platform_test::ScopedEnv;
-using platform_test::TempDir;
+using test_files::ReadFile;
+using test_files::ScopedEnv;
+using test_files::TempDir;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     // Writes a file under the root, making its directories.
     void Put(const std::string& path, const std::string& text) {
         MakeDirs(path.substr(0, path.rfind('/')));
-        platform_test::WriteText(root.path() + path, text);
+        test_files::WriteFile(root.path() + path, text);
     }
     void MakeDirs(const std::string& path) {
         for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -54,9 +54,9 @@ protected:
         ASSERT_EQ(mkfifo((root.path() + path).c_str(), 0644), 0) << path;
     }
     std::string Text(const std::string& path) const {
-        return ReadText(root.path() + path).value_or("(missing)");
+        return ReadFile(root.path() + path).value_or("(missing)");
     }
-    std::string Trace() const { return ReadText(tracePath).value_or(""); }
+    std::string Trace() const { return ReadFile(tracePath).value_or(""); }
     void Backlight(const std::string& name, int max, const std::string& brightness) {
         Put("/sys/class/backlight/" + name + "/max_brightness", std::to_string(max) + "\n");
         Put("/sys/class/backlight/" + name + "/brightness", brightness);
@@ -352,10 +352,10 @@ TEST_F(LinuxLayer, PowerSuppliesGiveCableAndChargingWithoutTheUsbStatusFile) {
         for (const Supply& s : c.supplies) {
             const std::string dir = fresh.path() + "/sys/class/power_supply/" + s.name;
             ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
-            if (s.type) platform_test::WriteText(dir + "/type", std::string(s.type) + "\n");
+            if (s.type) test_files::WriteFile(dir + "/type", std::string(s.type) + "\n");
             const bool battery = s.type && std::string(s.type) == "Battery";
-            platform_test::WriteText(dir + (battery ? "/status" : "/online"),
-                                     std::string(s.online) + "\n");
+            test_files::WriteFile(dir + (battery ? "/status" : "/online"),
+                                  std::string(s.online) + "\n");
         }
         int cable = 7, charging = 7;
         platform::readPowerSupplies(cable, charging);
