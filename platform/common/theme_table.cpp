@@ -24,7 +24,7 @@ std::string ThemeFile(const char* phoneFile) {
     const char* own = std::getenv("VORLA_THEME_CONFIG");
     if (own && *own) return own;
     if (phoneFile && *phoneFile) {
-        const std::string phone = platform::systemPath(phoneFile);
+        std::string phone = platform::systemPath(phoneFile);
         if (access(phone.c_str(), F_OK) == 0) return phone;
     }
     return std::string();
@@ -35,7 +35,7 @@ std::string ThemeFile(const char* phoneFile) {
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char* cwd = getcwd(nullptr, 0);
-    const std::string absolute = std::string(cwd ? cwd : ".") + "/" + path;
+    std::string absolute = std::string(cwd ? cwd : ".") + "/" + path;
     std::free(cwd);
     return absolute;
 }

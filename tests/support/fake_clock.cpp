@@ -240,7 +240,7 @@ void SDL_Delay(Uint32 ms) {
     waitMillis(ms);
 }
 
-int usleep(useconds_t micros) noexcept {
+int usleep(useconds_t micros) {
     auto& s = state();
     if (!onMainThread()) {
         sleepMicros(micros);

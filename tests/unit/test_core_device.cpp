@@ -22,6 +22,7 @@ using test_files::WorkPath;
 
 std::vector<std::string> Backlight(const std::vector<int>& levels) {
     std::vector<std::string> lines;
+    lines.reserve(levels.size());
     for (int level : levels)
         lines.push_back("backlight " + std::to_string(level));
     return lines;

@@ -134,10 +134,10 @@ protected:
     // beginning, at most four characters shorter, that fits with "..." after
     // it; "..." alone when nothing fits.
     std::string fittedLabel(const std::string& label, int maxWidth) {
-        const std::string working = label.substr(0, 39);
+        std::string working = label.substr(0, 39);
         if (textWidth(working) <= maxWidth || working.size() < 4) return working;
         for (int keep = static_cast<int>(working.size()) - 4; keep >= 0; --keep) {
-            const std::string shown = working.substr(0, static_cast<size_t>(keep)) + "...";
+            std::string shown = working.substr(0, static_cast<size_t>(keep)) + "...";
             if (textWidth(shown) <= maxWidth) return shown;
         }
         return "...";
