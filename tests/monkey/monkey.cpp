@@ -10,6 +10,12 @@
 // keys of the soft keyboard), whose places are read from the program's own
 // objects. So a random stream reaches every screen: lock screen, settings
 // page, soft keyboard and key capture.
+
+// This file defines both open and open64 to watch the program's data files;
+// with 64-bit file offsets the headers would rename open to open64 and the
+// two definitions would clash (64-bit times need 64-bit offsets, so both go).
+#undef _TIME_BITS
+#undef _FILE_OFFSET_BITS
 //
 // Environment:
 //   VORLA_MONKEY_SEED     seed of the stream (default 1)

@@ -484,12 +484,12 @@ TEST(PlatformConfig, FilesThatAreNotConfigurationFilesAreNeverOverwritten) {
 TEST(PlatformConfig, ASaveKeepsWhatWasWrittenToTheFileSinceItWasRead) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     ZConfig config(path.c_str(), true);
     // Another program (or the user) edits the file while this one runs.
-    WriteText(path, "[SCREEN]\nLightUpKey = 13\nEnableFade = false\n[FPS]\nLightTime = 9\n");
+    WriteFile(path, "[SCREEN]\nLightUpKey = 13\nEnableFade = false\n[FPS]\nLightTime = 9\n");
     ASSERT_TRUE(config.writeEntry("WDG_CLOCK", "X", 4));
-    EXPECT_EQ(ReadText(path),
+    EXPECT_EQ(ReadFile(path).value_or(""),
               "[SCREEN]\nLightUpKey = 13\nEnableFade = false\n[FPS]\nLightTime = 9\n\n"
               "[WDG_CLOCK]\nX = 4\n");
     EXPECT_FALSE(config.readBoolEntry("SCREEN", "EnableFade", true)) << "reads see the edit";
@@ -505,11 +505,11 @@ TEST(PlatformConfig, ASaveNeverMakesAFileTheReaderWouldRefuse) {
         // The comment fills the file so that writing K = 22 makes it exactly
         // the limit (room 1) or one byte over it (room 0).
         const std::string filler(kLimit - header.size() - 1 - room, 'x');
-        WriteText(path, header + filler + "\n");
+        WriteFile(path, header + filler + "\n");
         ZConfig config(path.c_str(), true);
         const bool saved = config.writeEntry("A", "K", room == 1 ? 22 : 222);
         EXPECT_EQ(saved, room == 1);
-        const std::string text = ReadText(path).value_or("");
+        const std::string text = ReadFile(path).value_or("");
         EXPECT_LE(text.size(), kLimit);
         ZConfig reader(path.c_str(), false);
         EXPECT_EQ(reader.readNumEntry("A", "K", -1), room == 1 ? 22 : 1)
@@ -520,16 +520,16 @@ TEST(PlatformConfig, ASaveNeverMakesAFileTheReaderWouldRefuse) {
 TEST(PlatformConfig, StaleTemporariesOfItsOwnAreRemovedAtStartAndSave) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     const std::set<std::string> others = {"config", ".config.toolong7", ".other.AbC123",
                                           "config.AbC123", ".config.Ab-123"};
     for (const std::string& name : others)
-        if (name != "config") WriteText(dir.file(name), "x");
-    WriteText(dir.file(".config.AbC123"), "[SCREEN]\n");
+        if (name != "config") WriteFile(dir.file(name), "x");
+    WriteFile(dir.file(".config.AbC123"), "[SCREEN]\n");
     {
         ZConfig config(path.c_str(), true);
         EXPECT_EQ(DirectoryEntries(dir.path()), others) << "removed at start";
-        WriteText(dir.file(".config.q1W2e3"), "[SCREEN]\n");
+        WriteFile(dir.file(".config.q1W2e3"), "[SCREEN]\n");
         ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
         EXPECT_EQ(DirectoryEntries(dir.path()), others) << "removed at a save";
     }
@@ -538,14 +538,14 @@ TEST(PlatformConfig, StaleTemporariesOfItsOwnAreRemovedAtStartAndSave) {
 TEST(PlatformConfig, AReadOnlyFileIsNotWrittenEvenByRoot) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, kSimpleFile);
+    WriteFile(path, kSimpleFile);
     chmod(path.c_str(), 0444);
     ZConfig config(path.c_str(), true);
     EXPECT_FALSE(config.writeEntry("SCREEN", "LightUpKey", 27));
     config.beginBatch();
     config.writeEntry("SCREEN", "LightUpKey", 27);
     EXPECT_FALSE(config.commitBatch());
-    EXPECT_EQ(ReadText(path), kSimpleFile);
+    EXPECT_EQ(ReadFile(path).value_or(""), kSimpleFile);
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
@@ -554,13 +554,13 @@ TEST(PlatformConfig, AReadOnlyFileIsNotWrittenEvenByRoot) {
 TEST(PlatformConfig, WritesKeepTheFilesCrlfLineEnds) {
     TempDir dir;
     const std::string path = dir.file("config");
-    WriteText(path, "[SCREEN]\r\nLightUpKey = 13\r\n");
+    WriteFile(path, "[SCREEN]\r\nLightUpKey = 13\r\n");
     ZConfig config(path.c_str(), true);
     ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
     ASSERT_TRUE(config.writeEntry("SCREEN", "EnableFade", false));
     ASSERT_TRUE(config.writeEntry("FPS", "LightTime", 9));
     EXPECT_EQ(
-        ReadText(path),
+        ReadFile(path).value_or(""),
         "[SCREEN]\r\nLightUpKey = 27\r\nEnableFade = false\r\n\r\n[FPS]\r\nLightTime = 9\r\n");
     EXPECT_EQ(config.readNumEntry("SCREEN", "LightUpKey", 0), 27);
 }
