@@ -7,7 +7,7 @@ namespace phone {
 std::string NodeName(const char* path) {
     static const char kPrefix[] = "/dev/";
     if (!path || std::strncmp(path, kPrefix, sizeof kPrefix - 1) != 0) return "";
-    const std::string name = path + sizeof kPrefix - 1;
+    std::string name = path + sizeof kPrefix - 1;
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return "";
     return name;

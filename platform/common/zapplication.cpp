@@ -3,5 +3,3 @@
 #include "zapplication.h"
 
 ZApplication::ZApplication(int& /*argc*/, char** /*argv*/, QApplication::Type /*type*/) {}
-
-ZApplication::~ZApplication() = default;

@@ -9,7 +9,7 @@ struct QApplication {
 class ZApplication {
 public:
     ZApplication(int& argc, char** argv, QApplication::Type type = QApplication::GuiClient);
-    ~ZApplication();
+    ~ZApplication() = default;
     ZApplication(const ZApplication&) = delete;
     ZApplication& operator=(const ZApplication&) = delete;
 };

@@ -177,7 +177,7 @@ std::string NonEmptyEnv(const char* name) {
 }
 
 std::string ConfigDirectory() {
-    const std::string own = NonEmptyEnv("VORLA_CONFIG_DIR");
+    std::string own = NonEmptyEnv("VORLA_CONFIG_DIR");
     if (!own.empty()) return own;
     const std::string xdg = NonEmptyEnv("XDG_CONFIG_HOME");
     if (!xdg.empty() && xdg[0] == '/') return xdg + "/vorla";

@@ -94,7 +94,8 @@ std::string FindClassDevice(const char* className, const char* envName, NameTest
         return (IsPlainName(named) && IsDirectory(path)) ? path : "";
     }
     for (const std::string& name : ClassDevices(className)) {
-        const std::string path = classDir + "/" + name;
+        std::string path = classDir + '/';
+        path += name;
         if (matches(name) && IsDirectory(path)) return path;
     }
     return "";

@@ -82,6 +82,8 @@ ProgramState FindProgramState(std::string& missing) {
             missing += " " + name;
             return nullptr;
         }
+        // The symbol table gives offsets from the executable's load address.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         return reinterpret_cast<const void*>(base + it->second);
     };
     ProgramState state;
