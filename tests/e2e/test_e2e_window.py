@@ -5,6 +5,8 @@ unlock, an early release, and waking from dark."""
 import signal
 import unittest
 
+import emulation
+
 from vorla_e2e import (DARK_QUIT_TRACE, QUIT_TRACE, START_TRACE, Geometry, Started,
                        VirtualDisplay, fade_in_trace, fade_out_trace, needs_theme,
                        wait_for_screen)
@@ -15,6 +17,9 @@ INFO_MIN_VISIBLE, SLIDER_MIN_VISIBLE = 24, 15
 
 
 @unittest.skipUnless(VirtualDisplay.available(), "needs Xvfb, xdotool and ImageMagick's import")
+# Under qemu-user the window stays black in Xvfb's screenshots: the window
+# tests run in the host's builds only.
+@unittest.skipIf(emulation.emulator(), "the window is not drawn under emulation")
 @needs_theme
 class Window(unittest.TestCase):
     def setUp(self):

@@ -11,6 +11,8 @@ import subprocess
 import time
 import unittest
 
+import emulation
+
 from vorla_e2e import (BANNER, DARK_QUIT_TRACE, HANG_GUARD_S, LIGHT_TIME, LIGHT_UP_KEY, PROGRAM,
                        QUIT_TRACE, SOURCE_DIR, Page, Script, Started, fresh_workdir,
                        open_settings, program_env, read_lines, scroll_to_end, tap)
@@ -103,7 +105,8 @@ class QuitSignals(unittest.TestCase):
     def test_a_broken_standard_output_does_not_stop_the_way_out(self):
         workdir = fresh_workdir("broken-stdout")
         env = program_env(workdir, real_clock=True)
-        process = subprocess.Popen([PROGRAM], cwd=SOURCE_DIR, env=env, stdin=subprocess.DEVNULL,
+        argv, env = emulation.command(PROGRAM, env)
+        process = subprocess.Popen(argv, cwd=SOURCE_DIR, env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         process.stdout.close()  # no reader: every write to it is a broken pipe
         deadline = time.monotonic() + HANG_GUARD_S
