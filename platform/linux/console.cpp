@@ -2,9 +2,10 @@
 // console's own escape sequence "ESC [ 9 ; n ]" (n minutes, 0 = never; what
 // `setterm -blank` writes) on $VORLA_CONSOLE, by default /dev/tty0 (the
 // console in front). The kernel counts whole minutes up to 60, so seconds are
-// rounded up to minutes. The console's own setting is not kept anywhere the
-// program could read it back, so waking and every way out set the program's
-// normal time (SCREEN / LCDOffSeconds) again.
+// rounded up to minutes. The phone's normal time is SCREEN / LCDOffSeconds:
+// waking and every way out set it again. The timeout the console had before
+// the program started is not restored (the kernel shows it in
+// /sys/module/kernel/parameters/consoleblank, but takes no writes there).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
