@@ -10,12 +10,6 @@
 // keys of the soft keyboard), whose places are read from the program's own
 // objects. So a random stream reaches every screen: lock screen, settings
 // page, soft keyboard and key capture.
-
-// This file defines both open and open64 to watch the program's data files;
-// with 64-bit file offsets the headers would rename open to open64 and the
-// two definitions would clash (64-bit times need 64-bit offsets, so both go).
-#undef _TIME_BITS
-#undef _FILE_OFFSET_BITS
 //
 // Environment:
 //   VORLA_MONKEY_SEED     seed of the stream (default 1)
@@ -682,6 +676,9 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     if (real) real(screen, x, y, w, h);
 }
 
+#ifndef __USE_FILE_OFFSET64
+// Built with 64-bit file offsets (as the program is), the headers turn every
+// call of open into open64, which the definition below takes.
 int open(const char* file, int flags, ...) {
     va_list rest;
     va_start(rest, flags);
@@ -689,6 +686,7 @@ int open(const char* file, int flags, ...) {
     va_end(rest);
     return fd;
 }
+#endif
 
 int open64(const char* file, int flags, ...) {
     va_list rest;
