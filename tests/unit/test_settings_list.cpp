@@ -377,23 +377,8 @@ TEST_F(SettingsConfiguredListTest, DestroyingTheListWritesAllTenKeys) {
         list.items[6].setValue(SDLK_SPACE);
         list.items[9].setValue(2147483647);
     }
-    config.reload();
-    const char* const writtenKeys[][2] = {
-        {"WDG_INFO", "StartupVisible"},
-        {"WDG_UNLOCK", "StartupVisible"},
-        {"SCREEN", "EnableFade"},
-        {"SCREEN", "LCDOffSeconds"},
-        {"FPS", "LightTime"},
-        {"SETTINGS", "SlideSpeed"},
-        {"SCREEN", "LightUpKey"},
-        {"FONT", "Small"},
-        {"FONT", "Normal"},
-        {"FONT", "Big"},
-    };
-    const QString absent("absent");
-    for (const auto& key : writtenKeys) {
-        EXPECT_NE(config.readEntry(key[0], key[1], absent), absent) << key[0] << "/" << key[1];
-    }
+    EXPECT_EQ(settings_test::FirstPageKeyMissing(), "")
+        << "every key the page writes is in the file";
     EXPECT_TRUE(Read(keys::InfoStartupVisible));
     EXPECT_FALSE(Read(keys::UnlockStartupVisible));
     EXPECT_FALSE(Read(keys::EnableFade));

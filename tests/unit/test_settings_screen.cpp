@@ -82,24 +82,7 @@ bool sameImage(SDL_Surface* a, SDL_Surface* b) {
 }
 
 bool allTenKeysWritten() {
-    config.reload();
-    const char* const written[][2] = {
-        {"WDG_INFO", "StartupVisible"},
-        {"WDG_UNLOCK", "StartupVisible"},
-        {"SCREEN", "EnableFade"},
-        {"SCREEN", "LCDOffSeconds"},
-        {"FPS", "LightTime"},
-        {"SETTINGS", "SlideSpeed"},
-        {"SCREEN", "LightUpKey"},
-        {"FONT", "Small"},
-        {"FONT", "Normal"},
-        {"FONT", "Big"},
-    };
-    const QString absent("absent");
-    for (const auto& key : written) {
-        if (config.readEntry(key[0], key[1], absent) == absent) return false;
-    }
-    return true;
+    return settings_test::FirstPageKeyMissing().empty();
 }
 
 TEST_F(ScreenPageTest, ClosingAtOnceWritesAllTenSettings) {

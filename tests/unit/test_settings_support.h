@@ -96,4 +96,28 @@ inline std::vector<int> runFlow(SettingsList& list, int maxFrames = 500) {
     return positions;
 }
 
+// The first of the ten keys the settings page writes that the configuration
+// file lacks, as "GROUP/Key"; empty when all ten are there.
+inline std::string FirstPageKeyMissing() {
+    config.reload();
+    const char* const written[][2] = {
+        {"WDG_INFO", "StartupVisible"},
+        {"WDG_UNLOCK", "StartupVisible"},
+        {"SCREEN", "EnableFade"},
+        {"SCREEN", "LCDOffSeconds"},
+        {"FPS", "LightTime"},
+        {"SETTINGS", "SlideSpeed"},
+        {"SCREEN", "LightUpKey"},
+        {"FONT", "Small"},
+        {"FONT", "Normal"},
+        {"FONT", "Big"},
+    };
+    const QString absent("absent");
+    for (const auto& key : written) {
+        if (config.readEntry(key[0], key[1], absent) == absent)
+            return std::string(key[0]) + "/" + key[1];
+    }
+    return "";
+}
+
 }  // namespace settings_test
