@@ -5,7 +5,7 @@ directory on SDL's dummy driver and ends it with SIGTERM. The banner is
 printed and nothing else (every theme image was found), the display is
 restored and the exit status is 1. The installed files name nothing of the
 source or build tree, and the package depends on every library package the
-program links against (as dpkg-shlibdeps finds them).
+program links against, at a version at least as new as dpkg-shlibdeps asks.
 
     test_installed_package.py build/packages/vorla_1.0_amd64.deb
 """
@@ -29,6 +29,21 @@ GUARD_S = 60
 def field(deb, name):
     return subprocess.run(["dpkg-deb", "--field", deb, name], check=True,
                           stdout=subprocess.PIPE, text=True).stdout.strip()
+
+
+def relations(text):
+    """A Depends list as {package: minimum version or ""} ("libc6 (>= 2.34)")."""
+    found = {}
+    for part in text.split(","):
+        name, _, version = part.strip().partition(" ")
+        found[name] = version.strip("()").replace(">=", "").strip()
+    return found
+
+
+def at_least(declared, needed):
+    """Whether the declared minimum version is at least the needed one: a
+    build may need an older version of a library than the one declared."""
+    return subprocess.run(["dpkg", "--compare-versions", declared, "ge", needed]).returncode == 0
 
 
 def handles_sigterm(pid):
@@ -95,7 +110,6 @@ class InstalledPackage(unittest.TestCase):
         self.assertEqual([], found)
 
     def test_the_package_depends_on_every_library_it_links(self):
-        depends = {part.strip() for part in field(DEB, "Depends").split(",")}
         with tempfile.TemporaryDirectory() as tree:
             os.makedirs(os.path.join(tree, "debian"))
             with open(os.path.join(tree, "debian", "control"), "w") as f:
@@ -104,8 +118,13 @@ class InstalledPackage(unittest.TestCase):
             found = subprocess.run(["dpkg-shlibdeps", "-O", program], cwd=tree, check=True,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    text=True).stdout
-        needed = {part.strip() for part in found.split("=", 1)[1].split(",")}
-        self.assertLessEqual(needed, depends)
+        needed = relations(found.split("=", 1)[1])
+        declared = relations(field(DEB, "Depends"))
+        for package, version in needed.items():
+            self.assertIn(package, declared)
+            if version:
+                self.assertTrue(declared[package] and at_least(declared[package], version),
+                                "%s: declared %r, needs %r" % (package, declared[package], version))
 
 
 if __name__ == "__main__":
