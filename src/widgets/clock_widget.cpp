@@ -70,12 +70,7 @@ void ClockWidget::MoveTo(int nx, int ny) {
     const int h = Height();
     const int topLimit = ReadWidgetValue(keys::InfoMinVisible);
     const int bottomLimit = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible) - h;
-    if (ny > bottomLimit) {
-        ny = bottomLimit;
-    } else if (ny < topLimit) {
-        ny = topLimit;
-    }
-    const std::optional<int> row = ClockRowAmongPanels(ny);
+    const std::optional<int> row = ClockRowAmongPanels(LimitRow(ny, topLimit, bottomLimit));
     if (!row) return;
     PlaceAt(LimitToScreenX(nx, Width()), *row, [this] { Compose(ScreenSurface.screen, false); });
 }

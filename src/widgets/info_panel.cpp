@@ -103,12 +103,7 @@ void InfoPanel::MoveBy(int dx, int dy) {
 // then as the clock allows.
 void InfoPanel::MoveTo(int nx, int ny) {
     const int hiddenY = ReadWidgetValue(keys::InfoMinVisible) - Height();
-    if (ny > 0) {
-        ny = 0;
-    } else if (ny < hiddenY) {
-        ny = hiddenY;
-    }
-    PlaceAt(LimitToScreenX(nx, Width()), InfoPanelRowAboveClock(ny),
+    PlaceAt(LimitToScreenX(nx, Width()), InfoPanelRowAboveClock(LimitRow(ny, hiddenY, 0)),
             [this] { Draw(ScreenSurface.screen, false); });
 }
 

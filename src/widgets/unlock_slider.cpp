@@ -33,12 +33,8 @@ void UnlockSlider::MoveBy(int dx, int dy) {
 // then as the clock allows.
 void UnlockSlider::MoveTo(int nx, int ny) {
     const int hiddenY = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible);
-    if (ny > hiddenY) {
-        ny = hiddenY;
-    } else if (ny < kScreenHeight - Height()) {
-        ny = kScreenHeight - Height();
-    }
-    PlaceAt(LimitToScreenX(nx, Width()), SliderRowBelowClock(ny),
+    const int shownY = kScreenHeight - Height();
+    PlaceAt(LimitToScreenX(nx, Width()), SliderRowBelowClock(LimitRow(ny, shownY, hiddenY)),
             [this] { Draw(ScreenSurface.screen, false); });
 }
 

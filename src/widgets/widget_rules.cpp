@@ -51,6 +51,12 @@ int LimitToScreenX(int nx, int w) {
     return nx;
 }
 
+int LimitRow(int ny, int top, int bottom) {
+    if (ny > bottom) return bottom;
+    if (ny < top) return top;
+    return ny;
+}
+
 WidgetBox::~WidgetBox() {
     ScreenSurface.FreeSurface(background);
 }

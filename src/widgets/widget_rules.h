@@ -44,6 +44,10 @@ void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h, SDL_Sur
 
 // Keeps a widget w pixels wide on the screen horizontally.
 int LimitToScreenX(int nx, int w);
+// Keeps a widget's row ny between the rows top and bottom. Limits that cross
+// (strips taller than the screen leaves) give bottom to a row below it and
+// top to any other row.
+int LimitRow(int ny, int top, int bottom);
 
 // A widget's box: its background image drawn at (x, y) over the wallpaper.
 // The image's size is the widget's size; a missing image makes it 0x0.
