@@ -6,8 +6,9 @@ import calendar
 import time
 import unittest
 
-from vorla_e2e import (DARK_QUIT_TRACE, FAKE_TIME, QUIT_TRACE, START_TRACE, Difference, Script,
-                       fade_out_trace, load_image, read_lines, run_program, screenshot_differs)
+from vorla_e2e import (DARK_QUIT_TRACE, FAKE_TIME, QUIT_TRACE, SCREEN_H, SCREEN_W, START_TRACE,
+                       Difference, Script, fade_out_trace, load_image, read_lines, run_program,
+                       screenshot_differs)
 
 def raw_script(lines):
     script = Script()
@@ -91,6 +92,10 @@ class WallClockAndStatistics(unittest.TestCase):
                 self.assertLess(ticks, end_ms + frame_ms + 100)
                 self.assertAlmostEqual(end_ms / frame_ms, frames, delta=3)
                 self.assertEqual(ticks, int(stats["waited"]))
+                # The record of pushes has each flip once, as the whole
+                # screen, though SDL_Flip ends in SDL's other push functions.
+                flips = [(p.x, p.y, p.w, p.h) for p in run.pushes if p.kind == "flip"]
+                self.assertEqual([(0, 0, SCREEN_W, SCREEN_H)] * frames, flips)
 
 
 if __name__ == "__main__":

@@ -180,6 +180,10 @@ class Run:
     def config(self):
         return read_config(os.path.join(self.workdir, "config", "config"))
 
+    @property
+    def pushes(self):
+        return read_pushes(os.path.join(self.workdir, "pushes"))
+
     def path(self, name):
         return os.path.join(self.workdir, name)
 
@@ -207,6 +211,29 @@ def read_lines(path):
             return f.read().splitlines()
     except FileNotFoundError:
         return []
+
+
+class Push:
+    """One rectangle the program pushed to the display, as the shim recorded
+    it: the time on the program's clock, "update" (SDL_UpdateRect or
+    SDL_UpdateRects) or "flip" (SDL_Flip, the whole screen), and the
+    rectangle."""
+
+    def __init__(self, line):
+        ms, self.kind, *rect = line.split()
+        self.ms = int(ms)
+        self.x, self.y, self.w, self.h = (int(v) for v in rect)
+
+    def covers(self, x, y, w, h):
+        return (self.x <= x and self.y <= y and x + w <= self.x + self.w
+                and y + h <= self.y + self.h)
+
+    def __repr__(self):
+        return "%d %s %d %d %d %d" % (self.ms, self.kind, self.x, self.y, self.w, self.h)
+
+
+def read_pushes(path):
+    return [Push(line) for line in read_lines(path)]
 
 
 def read_config(path):
@@ -383,7 +410,7 @@ def program_env(workdir, config=None, script=None, shim=True, real_clock=False,
     configuration directory, device trace, USB status and wall clock."""
     env = dict(os.environ)
     for name in ("VORLA_SCRIPT", "VORLA_SHIM_STATS", "VORLA_SHIM_CLOCK", "VORLA_SHIM_FAIL",
-                 "VORLA_BACKLIGHT", "VORLA_DEVICE_DIR", "VORLA_THEME_CONFIG", "LD_PRELOAD"):
+                 "VORLA_SHIM_PUSHES", "VORLA_BACKLIGHT", "VORLA_DEVICE_DIR", "VORLA_THEME_CONFIG", "LD_PRELOAD"):
         env.pop(name, None)
     env.update({
         "VORLA_CONFIG_DIR": os.path.join(workdir, "config"),
@@ -400,6 +427,7 @@ def program_env(workdir, config=None, script=None, shim=True, real_clock=False,
         env["LD_PRELOAD"] = SHIM
         env["VORLA_FAKE_TIME"] = FAKE_TIME
         env["VORLA_SHIM_STATS"] = os.path.join(workdir, "shim.stats")
+        env["VORLA_SHIM_PUSHES"] = os.path.join(workdir, "pushes")
         if real_clock:
             env["VORLA_SHIM_CLOCK"] = "real"
     if script is not None:

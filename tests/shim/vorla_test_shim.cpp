@@ -1,9 +1,9 @@
 // vorla_test_shim: preloaded into the real vorla binary by the whole-program
 // tests (LD_PRELOAD). It brings the unit tests' controllable clock
 // (tests/support/fake_clock.cpp) into the program, plays a script of events
-// and screenshots, fixes the wall clock, counts frames and can make chosen
-// start-up calls fail. README.md in this directory describes the script and
-// the environment variables.
+// and screenshots, fixes the wall clock, counts frames, records the
+// rectangles pushed to the display and can make chosen start-up calls fail. README.md in this
+// directory describes the script and the environment variables.
 #include "fake_clock.h"
 
 #include <SDL.h>
@@ -28,7 +28,9 @@ struct ShimState {
     bool realClock = false;
     Uint64 frames = 0;
     std::string statsPath;
-    std::string failing;  // comma-separated names of calls made to fail
+    std::string failing;     // comma-separated names of calls made to fail
+    FILE* pushes = nullptr;  // the record of pushed rectangles, when asked for
+    int pushDepth = 0;       // calls of the push functions under way
 };
 
 ShimState& shim() {
@@ -178,6 +180,29 @@ void writeStats() {
     std::fclose(out);
 }
 
+void openPushRecord(const char* path) {
+    shim().pushes = std::fopen(path, "w");
+    if (!shim().pushes) scriptError(path, "cannot write the record of pushed rectangles");
+    // Each line is complete on disk even when the program ends with _exit.
+    setvbuf(shim().pushes, nullptr, _IOLBF, 0);
+}
+
+void recordPush(const char* kind, int x, int y, int w, int h) {
+    if (!shim().pushes) return;
+    std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, x, y, w, h);
+}
+
+// SDL's push functions call each other (SDL_Flip and SDL_UpdateRect end in
+// SDL_UpdateRects); only the program's own call is recorded, once.
+template <typename Push>
+int recordedPush(Push push) {
+    const bool outermost = shim().pushDepth == 0;
+    ++shim().pushDepth;
+    const int result = push(outermost);
+    --shim().pushDepth;
+    return result;
+}
+
 __attribute__((constructor)) void startShim() {
     const char* clock = std::getenv("VORLA_SHIM_CLOCK");
     shim().realClock = clock && std::strcmp(clock, "real") == 0;
@@ -188,11 +213,15 @@ __attribute__((constructor)) void startShim() {
         wallClock && *wallClock ? parseWallClock(wallClock) : shim().realClockAtStart;
     if (const char* stats = std::getenv("VORLA_SHIM_STATS")) shim().statsPath = stats;
     if (const char* failing = std::getenv("VORLA_SHIM_FAIL")) shim().failing = failing;
+    if (const char* pushes = std::getenv("VORLA_SHIM_PUSHES"); pushes && *pushes)
+        openPushRecord(pushes);
     if (const char* script = std::getenv("VORLA_SCRIPT"); script && *script) loadScript(script);
 }
 
 __attribute__((destructor)) void endShim() {
     writeStats();
+    if (shim().pushes) std::fclose(shim().pushes);
+    shim().pushes = nullptr;
 }
 
 }  // namespace
@@ -210,10 +239,42 @@ time_t time(time_t* out) noexcept {
     return now;
 }
 
+// A frame flip pushes the whole screen.
 int SDL_Flip(SDL_Surface* screen) {
     static auto real = realFunction<int (*)(SDL_Surface*)>("SDL_Flip");
     ++shim().frames;
-    return real ? real(screen) : -1;
+    return recordedPush([&](bool outermost) {
+        if (outermost && screen) recordPush("flip", 0, 0, screen->w, screen->h);
+        return real ? real(screen) : -1;
+    });
+}
+
+// Recorded as SDL takes it: a width or height of 0 stands for the screen's,
+// and a rectangle that reaches past the screen's right or bottom edge is not
+// pushed at all.
+void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    static auto real =
+        realFunction<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
+    recordedPush([&](bool outermost) {
+        if (outermost && screen) {
+            const int width = w == 0 ? screen->w : static_cast<int>(w);
+            const int height = h == 0 ? screen->h : static_cast<int>(h);
+            if (x + width <= screen->w && y + height <= screen->h)
+                recordPush("update", x, y, width, height);
+        }
+        if (real) real(screen, x, y, w, h);
+        return 0;
+    });
+}
+
+void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
+    static auto real = realFunction<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
+    recordedPush([&](bool outermost) {
+        for (int i = 0; outermost && i < count; ++i)
+            recordPush("update", rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+        if (real) real(screen, count, rects);
+        return 0;
+    });
 }
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
