@@ -40,6 +40,21 @@ int FadeTime() {
     return std::min(ReadAtLeast(keys::FadeTime, 0), kMaxFadeMs);
 }
 
+// A light time below one second would put the lights out again right after
+// every wake: the default takes its place.
+long long LightTimeMs() {
+    return static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
+}
+
+// While lit and nothing moves there is nothing to draw until an event or the
+// first deadline: the next refresh or the light going out, each due once its
+// stopwatch shows more than its time.
+int IdleWaitMs(const Stopwatch& refresh, const Stopwatch& light) {
+    long long wait = kRefreshMs + 1 - static_cast<long long>(refresh.elapsed());
+    if (light.isStarted()) wait = std::min(wait, LightTimeMs() + 1 - light.elapsed());
+    return static_cast<int>(std::clamp(wait, 0LL, static_cast<long long>(kRefreshMs + 1)));
+}
+
 void RefreshWidgets() {
     clockWidget.Refresh();
     infoPanel.UpdateStatus();
@@ -59,10 +74,14 @@ LockScreenApp::~LockScreenApp() {
     wallpaper = nullptr;
 }
 
-void CapFrameRate(const Stopwatch& frame) {
-    if (!Read(keys::LimitFPS)) return;
+int FrameBudgetMs() {
+    if (!Read(keys::LimitFPS)) return 0;
     // A rate below one frame per second cannot divide the second.
-    int budget = 1000 / ReadAtLeast(keys::ScreenMaxFPS, 1);
+    return 1000 / ReadAtLeast(keys::ScreenMaxFPS, 1);
+}
+
+void CapFrameRate(const Stopwatch& frame) {
+    const int budget = FrameBudgetMs();
     if (frame.elapsed() >= budget) return;
     int remaining = budget - frame.elapsed();
     if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining));
@@ -92,6 +111,12 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
     dispatchEvents();
     if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
     flipIfLit();
+    if (lit == 1 && running && !unlockSlider.arrowReturning) {
+        // Nothing moves: asleep until an event or the first deadline, but
+        // not before the frame's budget is out, as the cap asks.
+        WaitForEvent(nullptr, std::max(IdleWaitMs(refresh, light),
+                                       FrameBudgetMs() - clocks.frame.elapsed()));
+    }
     CapFrameRate(clocks.frame);
 
     if (refresh.isStarted() && refresh.elapsed() > kRefreshMs) {
@@ -107,15 +132,10 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
             wake();
         }
         light.start();
-    } else if (light.isStarted()) {
-        // A light time below one second would put the lights out again
-        // right after every wake: the default takes its place.
-        long long lightMs = static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
-        if (light.elapsed() > lightMs) {
-            light.stop();
-            refresh.stop();
-            sleep();
-        }
+    } else if (light.isStarted() && light.elapsed() > LightTimeMs()) {
+        light.stop();
+        refresh.stop();
+        sleep();
     }
 }
 
@@ -198,5 +218,5 @@ void LockScreenApp::leaveOnQuitSignal() {
 }
 
 void LockScreenApp::flipIfLit() {
-    if (lit == 1) ScreenSurface.Flip(ScreenSurface.screen);
+    if (lit == 1) ScreenSurface.ShowScreenChanges();
 }

@@ -71,3 +71,5 @@ extern LockScreenApp app;
 // set, waits out the rest of the 1000 / FPS / ScreenMaxFPS ms budget of the
 // frame that `frame` has been timing since its start.
 void CapFrameRate(const Stopwatch& frame);
+// That budget in milliseconds; 0 without the cap.
+int FrameBudgetMs();

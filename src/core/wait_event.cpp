@@ -27,9 +27,12 @@ InputDescriptors& inputDescriptors() {
 
 // Checks SDL's queue after pumping it: 1 with an event, 0 without, -1 when
 // SDL cannot deliver events.
+// Without `event` the event is left in the queue.
 int TakeQueuedEvent(SDL_Event* event) {
     SDL_PumpEvents();
-    return SDL_PeepEvents(event, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
+    SDL_Event peeked;
+    return SDL_PeepEvents(event ? event : &peeked, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT,
+                          SDL_ALLEVENTS);
 }
 
 // A quit signal taken inside the sleep ran its handler on this thread, which

@@ -15,7 +15,8 @@ constexpr int kWaitForever = -1;
 void FindInputDescriptors();
 
 // Takes the next SDL event into `event`: 1 when one came, 0 when `timeoutMs`
-// (kWaitForever: no limit) passed first or SDL cannot deliver one.
+// (kWaitForever: no limit) passed first or SDL cannot deliver one. With a
+// null `event` the event stays queued for whoever reads the queue next.
 int WaitForEvent(SDL_Event* event, int timeoutMs = kWaitForever);
 
 // The same, on the given descriptors (none: the fallback wait).

@@ -158,6 +158,7 @@ SDL_Rect DrawingLayer::MakeRect(int x, int y, int w, int h) {
 }
 
 bool DrawingLayer::Flip(SDL_Surface* surface) {
+    if (surface && surface == screen) screenDrawn = screenPushed = false;
     if (!surface || SDL_Flip(surface) == -1) {
         ErrorReport(2, "SDL_Flip function failed.");
         return false;
@@ -165,8 +166,16 @@ bool DrawingLayer::Flip(SDL_Surface* surface) {
     return true;
 }
 
+void DrawingLayer::ShowScreenChanges() {
+    if (!screen) return;
+    if (screenDrawn || (screenPushed && (screen->flags & SDL_DOUBLEBUF))) Flip(screen);
+    screenDrawn = screenPushed = false;
+}
+
 bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) {
-    if (surface) SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+    if (!surface) return true;
+    if (surface == screen) screenPushed = true;
+    SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
     return true;
 }
 

@@ -21,6 +21,11 @@ enum SlideDirection {
 class DrawingLayer {
 public:
     SDL_Surface* screen = nullptr;
+    // What the screen holds that the display may not show yet, cleared by a
+    // flip of it: drawing left for the next frame, and rectangles pushed
+    // (shown already, unless the display flips between two buffers).
+    bool screenDrawn = false;
+    bool screenPushed = false;
 
     SDL_Surface* CreateSurface(int width, int height, int alpha);
     int ClearSurface(SDL_Surface* surface);
@@ -48,6 +53,10 @@ public:
     SDL_Surface* DuplicateSurface(SDL_Surface* source);
     static SDL_Rect MakeRect(int x, int y, int w, int h);
     bool Flip(SDL_Surface* surface);
+    // Shows what changed on the screen since its last frame with a flip;
+    // pushed rectangles alone need none where the display has one buffer,
+    // and an unchanged screen pushes nothing.
+    void ShowScreenChanges();
     bool UpdateRect(SDL_Surface* surface, int x, int y, int w, int h);
     void FreeSurface(SDL_Surface* surface);
     SDL_Surface* LoadImageFile(const char* path);

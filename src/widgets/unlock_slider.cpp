@@ -62,6 +62,7 @@ bool UnlockSlider::ArrowMoveTo(int ax) {
     DrawPart(background, arrowX, arrowY, aw, ah, ScreenSurface.screen, screenX, screenY);
     arrowX = ax;
     DrawArrow(ScreenSurface.screen);
+    ScreenSurface.screenDrawn = true;
     return unlocked;
 }
 

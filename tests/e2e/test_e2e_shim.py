@@ -86,11 +86,12 @@ class WallClockAndStatistics(unittest.TestCase):
                 stats = dict(line.split() for line in read_lines(run.path("shim.stats")))
                 frame_ms = 1000 // int((config or {}).get(("FPS", "ScreenMaxFPS"), 55))
                 ticks, frames = int(stats["ticks"]), int(stats["frames"])
-                # One flip per pass, each pass waiting out its frame budget;
-                # the quit's 50 ms vibration is the only other wait.
+                # A still screen shows the start-up frame and no other: the
+                # loop sleeps until the quit; the quit's 50 ms vibration is
+                # the only other wait.
                 self.assertGreaterEqual(ticks, end_ms)
                 self.assertLess(ticks, end_ms + frame_ms + 100)
-                self.assertAlmostEqual(end_ms / frame_ms, frames, delta=3)
+                self.assertEqual(1, frames)
                 self.assertEqual(ticks, int(stats["waited"]))
                 # The record of pushes has each flip once, as the whole
                 # screen, though SDL_Flip ends in SDL's other push functions.

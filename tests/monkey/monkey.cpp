@@ -18,8 +18,8 @@
 //   VORLA_MONKEY_REPORT   file receiving the report when the program ends
 //   VORLA_MONKEY_SCRIPT   file receiving every event sent, as a script of
 //                         tests/shim: the run can be replayed with the shim
-//   VORLA_MONKEY_HANG_MS  program time without a frame while lit, or with an
-//                         event waiting unread, that counts as a hang (5000)
+//   VORLA_MONKEY_HANG_MS  program time with an event waiting unread that
+//                         counts as a hang (5000)
 //   VORLA_FAKE_TIME       wall clock at the start in seconds since 1970, as
 //                         for the shim (default 1715938860), so that a run
 //                         replays exactly
@@ -282,7 +282,8 @@ void Watch() {
     Monkey& m = monkey();
     const Uint32 now = fake_clock::now();
     alarm(kRealTimeGuardSeconds);
-    if (!m.insideWait && Lit() && now - m.lastFrameMs > m.hangMs) FailHang("no frame while lit");
+    // A still, lit screen draws no frames: it is hung only if it leaves the
+    // events sent to it unread.
     if (!m.insideWait && !m.pending.empty() && m.pending.front().dueMs < now &&
         now - m.pending.front().dueMs > m.hangMs) {
         FailHang("events left unread");

@@ -12,10 +12,12 @@
 #include "app.h"
 #include "clock_widget.h"
 #include "config_keys.h"
+#include "drawing_layer.h"
 #include "fake_clock.h"
 #include "globals.h"
 #include "info_panel.h"
 #include "test_files.h"
+#include "unlock_slider.h"
 
 // Every shown frame is counted; a test can have SDL_QUIT sent after a given
 // number of frames, to end a loop whose time never moves. A loop that runs
@@ -166,17 +168,33 @@ TEST_F(CoreAppDeathTest, RefreshComesOnlyAfterMoreThanTwoSeconds) {
               (std::vector<std::string>{"1999 None", "2001 None", "2002 Storage"}));
 }
 
+// The arrow glides back one pixel per pass from its right end: something
+// moves in every pass for a good while. An event (of a type nobody handles)
+// wakes the still loop, as the release that sets an arrow returning would.
+void ReturnArrowFromFarRight() {
+    Write(keys::ArrowRetSpeed, 1);
+    unlockSlider.arrowX = Read(keys::ArrowXMax) - DrawingLayer::Width(unlockSlider.arrow);
+    unlockSlider.arrowReturning = true;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+// While something moves each pass shows a frame and waits out its budget;
+// a still screen shows none at all.
 TEST_F(CoreAppDeathTest, FrameCapWaitsOutEachFramesBudget) {
     struct Case {
         int maxFps;
+        bool moving;
         int framesIn180Ms;
-    } cases[] = {{55, 10}, {100, 18}, {0, 10}, {-20, 10}};
+    } cases[] = {{55, true, 10}, {100, true, 18}, {0, true, 10}, {-20, true, 10}, {55, false, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.maxFps);
+        SCOPED_TRACE(::testing::Message() << c.maxFps << (c.moving ? " moving" : " still"));
         std::remove(notes.c_str());
         Write(keys::ScreenMaxFPS, c.maxFps);
         EXPECT_EXIT(
             {
+                if (c.moving) fake_clock::scheduleAction(900, ReturnArrowFromFarRight);
                 fake_clock::scheduleAction(1000, [] { Note("%d", flips); });
                 fake_clock::scheduleAction(1180, [] { Note("%d", flips); });
                 fake_clock::schedule(1500, fake_clock::quit());
@@ -189,16 +207,18 @@ TEST_F(CoreAppDeathTest, FrameCapWaitsOutEachFramesBudget) {
     }
 }
 
-TEST_F(CoreAppDeathTest, WithoutFrameCapNoPassWaits) {
+TEST_F(CoreAppDeathTest, WithoutFrameCapNoMovingPassWaits) {
     Write(keys::LimitFPS, false);
     EXPECT_EXIT(
         {
-            quitAfterFlips = 200;
-            fake_clock::scheduleAction(1, [] { Note("time moved, running %d", app.running); });
+            quitAfterFlips = 100;
+            fake_clock::scheduleAction(500, ReturnArrowFromFarRight);
+            fake_clock::scheduleAction(501, [] { Note("time moved, running %d", app.running); });
             app.run(nullptr);
         },
         testing::ExitedWithCode(1), "");
-    // The time first moved for the vibration of the way out.
+    // Once the arrow moved the time moved only for the vibration of the way
+    // out: a hundred frames in no time.
     EXPECT_EQ(ReadLines(notes), std::vector<std::string>{"time moved, running 0"});
     EXPECT_EQ(ReadLines(trace).front(), "vibrate 50");
 }
