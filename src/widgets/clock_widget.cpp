@@ -13,6 +13,12 @@ ClockWidget::~ClockWidget() {
     ScreenSurface.CloseFont(bigFont);
 }
 
+void ClockWidget::Reset() {
+    // The copy takes over what the widget holds and frees it as it goes.
+    const ClockWidget held = *this;
+    *this = ClockWidget();
+}
+
 void ClockWidget::Create(int startX, int startY, SDL_Surface* wallpaperSurface) {
     x = std::clamp(startX, -kCoordinateLimit, kCoordinateLimit);
     y = std::clamp(startY, -kCoordinateLimit, kCoordinateLimit);

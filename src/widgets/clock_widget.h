@@ -11,6 +11,9 @@ class ClockWidget : public WidgetBox {
 public:
     ClockWidget() = default;
     ~ClockWidget();
+    // Back to the state before Create: what the widget holds is freed and
+    // every field has its first value again.
+    void Reset();
 
     QString monthName;
     int year = -1;
@@ -35,6 +38,11 @@ public:
     void Press(int px, int py);
     void Drag(int dx, int dy);
     void Release();
+
+private:
+    // Only Reset copies a widget (see WidgetBox).
+    ClockWidget(const ClockWidget&) = default;
+    ClockWidget& operator=(const ClockWidget&) = default;
 };
 
 extern ClockWidget clockWidget;

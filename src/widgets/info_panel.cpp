@@ -14,6 +14,12 @@ InfoPanel::~InfoPanel() {
     ScreenSurface.CloseFont(font);
 }
 
+void InfoPanel::Reset() {
+    // The copy takes over what the widget holds and frees it as it goes.
+    const InfoPanel held = *this;
+    *this = InfoPanel();
+}
+
 void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
     background = LoadThemeImage("wdg_info/bg.png");
     button = LoadThemeImage("wdg_info/but.png");

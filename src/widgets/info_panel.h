@@ -10,6 +10,9 @@ class InfoPanel : public WidgetBox {
 public:
     InfoPanel() = default;
     ~InfoPanel();
+    // Back to the state before Create: what the widget holds is freed and
+    // every field has its first value again.
+    void Reset();
 
     SDL_Surface* button = nullptr;
     SDL_Surface* buttonPressedImage = nullptr;
@@ -47,6 +50,11 @@ public:
     // The release of a pressed settings button: shows the button released,
     // with the press pulse. True when the settings page is to open.
     bool ReleaseButton();
+
+private:
+    // Only Reset copies a widget (see WidgetBox).
+    InfoPanel(const InfoPanel&) = default;
+    InfoPanel& operator=(const InfoPanel&) = default;
 };
 
 extern InfoPanel infoPanel;

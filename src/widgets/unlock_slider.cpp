@@ -9,6 +9,12 @@ UnlockSlider::~UnlockSlider() {
     ScreenSurface.FreeSurface(arrow);
 }
 
+void UnlockSlider::Reset() {
+    // The copy takes over what the widget holds and frees it as it goes.
+    const UnlockSlider held = *this;
+    *this = UnlockSlider();
+}
+
 void UnlockSlider::Create(SDL_Surface* wallpaperSurface) {
     background = LoadThemeImage("wdg_unlock/bg.png");
     arrow = LoadThemeImage("wdg_unlock/arrow.png");

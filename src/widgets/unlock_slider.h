@@ -9,6 +9,9 @@ class UnlockSlider : public WidgetBox {
 public:
     UnlockSlider() = default;
     ~UnlockSlider();
+    // Back to the state before Create: what the widget holds is freed and
+    // every field has its first value again.
+    void Reset();
 
     SDL_Surface* arrow = nullptr;
     bool panelDragging = false;
@@ -39,6 +42,11 @@ public:
     void Press(int px, int py);
     [[nodiscard]] bool Drag(int dx, int dy);
     void Release(int lastDy);
+
+private:
+    // Only Reset copies a widget (see WidgetBox).
+    UnlockSlider(const UnlockSlider&) = default;
+    UnlockSlider& operator=(const UnlockSlider&) = default;
 };
 
 extern UnlockSlider unlockSlider;

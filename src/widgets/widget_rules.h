@@ -55,8 +55,6 @@ class WidgetBox {
 public:
     WidgetBox() = default;
     ~WidgetBox();
-    WidgetBox(const WidgetBox&) = delete;
-    WidgetBox& operator=(const WidgetBox&) = delete;
 
     SDL_Surface* background = nullptr;
     SDL_Surface* wallpaper = nullptr;  // not owned
@@ -68,6 +66,11 @@ public:
     bool HitTest(int px, int py) const;
 
 protected:
+    // Copies share the surfaces they point to: only a widget's Reset makes
+    // one, to take over what the widget holds and free it.
+    WidgetBox(const WidgetBox&) = default;
+    WidgetBox& operator=(const WidgetBox&) = default;
+
     // The tail of every move, once the widget's own limits have made (nx, ny)
     // its new place: nothing when that is where it is; otherwise the
     // wallpaper goes back under the old place, the widget is drawn at the

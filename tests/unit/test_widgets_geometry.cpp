@@ -43,9 +43,9 @@ TEST_F(WidgetGeometry, CreationPlacesPanelsHiddenAndTheClockWhereAsked) {
 }
 
 TEST_F(WidgetGeometry, CreationCentresNarrowPanelsAndKeepsAnOffLimitsClockWhereStored) {
-    ResetWidget(unlockSlider);
-    ResetWidget(clockWidget);
-    ResetWidget(infoPanel);
+    unlockSlider.Reset();
+    clockWidget.Reset();
+    infoPanel.Reset();
     WriteTheme({{"wdg_clock/bg.png", kClockW, kClockH, kClockColor},
                 {"wdg_info/bg.png", 101, kInfoH, kInfoColor},
                 {"wdg_unlock/bg.png", 151, kSliderH, kSliderColor}});
@@ -64,6 +64,47 @@ struct ClockMoveCase {
     int panelY, sliderY, clockX, clockY, dx, dy;
     int wantClockX, wantClockY, wantPanelY, wantSliderY;
 };
+
+// A widget reset after use is the empty widget it was before creation, and
+// a new creation gives the same widget as the first.
+TEST_F(WidgetGeometry, ResetLeavesEachWidgetEmptyForANewCreation) {
+    clockWidget.Press(25, 125);
+    clockWidget.Drag(10, 30);
+    infoPanel.Press(5, 5);
+    infoPanel.Drag(0, 10);
+    unlockSlider.Press(5, 310);
+    EXPECT_FALSE(unlockSlider.Drag(0, -10));
+    EXPECT_FALSE(unlockSlider.ArrowMoveTo(60));
+    clockWidget.Reset();
+    infoPanel.Reset();
+    unlockSlider.Reset();
+    for (const WidgetBox* widget :
+         std::vector<const WidgetBox*>{&clockWidget, &infoPanel, &unlockSlider}) {
+        EXPECT_EQ(widget->background, nullptr);
+        EXPECT_EQ(widget->wallpaper, nullptr);
+        EXPECT_EQ(widget->x, 0);
+        EXPECT_EQ(widget->y, 0);
+    }
+    EXPECT_FALSE(clockWidget.dragging);
+    EXPECT_EQ(clockWidget.timeText, nullptr);
+    EXPECT_EQ(clockWidget.bigFont, nullptr);
+    EXPECT_EQ(clockWidget.minute, -1);
+    EXPECT_FALSE(infoPanel.dragging);
+    EXPECT_EQ(infoPanel.button, nullptr);
+    EXPECT_EQ(infoPanel.font, nullptr);
+    EXPECT_STREQ(infoPanel.statusText, "");
+    EXPECT_FALSE(unlockSlider.panelDragging);
+    EXPECT_EQ(unlockSlider.arrow, nullptr);
+    EXPECT_EQ(unlockSlider.arrowX, 0);
+
+    CreateWidgets(20, 120);
+    EXPECT_EQ(clockWidget.y, 120);
+    EXPECT_EQ(infoPanel.y, 24 - kInfoH);
+    EXPECT_EQ(unlockSlider.y, 320 - 15);
+    EXPECT_EQ(unlockSlider.arrowX, 20);
+    EXPECT_STREQ(infoPanel.statusText, "Phone Locked");
+    EXPECT_NE(clockWidget.timeText, nullptr);
+}
 
 TEST_F(WidgetGeometry, ClockMovesWithinItsLimitsAndAgainstThePanels) {
     const int hiddenPanel = -36, hiddenSlider = 305, shownSlider = 270;

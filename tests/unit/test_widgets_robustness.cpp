@@ -94,9 +94,9 @@ TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
         CreateWidgets(20, 120);
         c.check();
         UseEverything();
-        ResetWidget(unlockSlider);
-        ResetWidget(clockWidget);
-        ResetWidget(infoPanel);
+        unlockSlider.Reset();
+        clockWidget.Reset();
+        infoPanel.Reset();
     }
 }
 
@@ -136,9 +136,9 @@ TEST_F(RobustnessTest, UnusableFontDrawsNoTextAndTheWidgetsGoOn) {
         EXPECT_EQ(clockWidget.timeText != nullptr, c.bigText);
         EXPECT_STREQ(infoPanel.statusText, "Phone Locked");
         EXPECT_TRUE(ShowsColor(5, 5, kInfoColor));
-        ResetWidget(unlockSlider);
-        ResetWidget(clockWidget);
-        ResetWidget(infoPanel);
+        unlockSlider.Reset();
+        clockWidget.Reset();
+        infoPanel.Reset();
         UseDefaultConfiguration();
     }
 }
@@ -160,9 +160,9 @@ TEST_F(RobustnessTest, ExtremeConfigurationKeepsPositionsBounded) {
              {clockWidget.x, clockWidget.y, infoPanel.y, unlockSlider.y, unlockSlider.arrowX}) {
             EXPECT_LE(std::abs(position), limit);
         }
-        ResetWidget(unlockSlider);
-        ResetWidget(clockWidget);
-        ResetWidget(infoPanel);
+        unlockSlider.Reset();
+        clockWidget.Reset();
+        infoPanel.Reset();
         UseDefaultConfiguration();
     }
 }

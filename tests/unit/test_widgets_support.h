@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,13 +70,6 @@ inline SDL_Surface* SolidSurface(int w, int h, Color color) {
     return s;
 }
 
-// Resets a global widget to its state before creation, freeing what it held.
-template <class Widget>
-void ResetWidget(Widget& widget) {
-    widget.~Widget();
-    new (&widget) Widget();
-}
-
 class WidgetTest : public test_screen::DummyScreenTest {
 protected:
     void SetUp() override {
@@ -93,9 +85,9 @@ protected:
     }
 
     void TearDown() override {
-        ResetWidget(unlockSlider);
-        ResetWidget(clockWidget);
-        ResetWidget(infoPanel);
+        unlockSlider.Reset();
+        clockWidget.Reset();
+        infoPanel.Reset();
         app.running = false;
         app.userActivity = false;
         app.lit = 1;

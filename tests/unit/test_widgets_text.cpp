@@ -109,7 +109,7 @@ TEST_F(TextTest, ClockShowsTwoDigitTimeAndTheDate) {
                               static_cast<Uint8>(c.b), 0};
         EXPECT_TRUE(ShowsText(clockWidget.timeText, clockWidget.bigFont, c.timeLine, color));
         EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, c.dateLine, color));
-        ResetWidget(clockWidget);
+        clockWidget.Reset();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(StatusTest, StatusLineFollowsTheUsbStatus) {
                 ShowsText(infoPanel.statusSurface, infoPanel.font, c.line.substr(0, kept) + "...");
         EXPECT_TRUE(shown);
         EXPECT_EQ(infoPanel.statusX, (240 - infoPanel.statusSurface->w) / 2);
-        ResetWidget(infoPanel);
+        infoPanel.Reset();
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(StatusTest, AStatusLineWiderThanThePanelIsCutWithAnEllipsis) {
     EXPECT_LE(infoPanel.statusSurface->w, infoPanel.Width());
     EXPECT_GE(infoPanel.statusX, 0);
     EXPECT_FALSE(ShowsText(infoPanel.statusSurface, infoPanel.font, infoPanel.statusText));
-    ResetWidget(infoPanel);
+    infoPanel.Reset();
 }
 
 TEST_F(StatusTest, SameStatusDrawsNothingNewStatusRedrawsThePanel) {
