@@ -10,40 +10,19 @@ import os
 import re
 import select
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "tests", "support"))
+import virtual_x  # noqa: E402
+
+# The benchmarks' virtual X server is the whole-program tests' one.
+Xvfb = virtual_x.Xvfb
 
 
 def _library(name, soname):
     return ctypes.CDLL(ctypes.util.find_library(name) or soname)
-
-
-class Xvfb:
-    """A virtual X server on a display number of its own choosing."""
-
-    def __init__(self, size="480x640x24"):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            self.close()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self.pid = self.server.pid
-
-    def close(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
 
 
 class _XEvent(ctypes.Union):

@@ -20,6 +20,7 @@ import time
 import unittest
 
 import emulation
+from virtual_x import Xvfb
 from PIL import Image, ImageChops
 
 PROGRAM = os.environ.get("VORLA_E2E_PROGRAM", "")
@@ -614,32 +615,16 @@ def screenshot_differs(test, a_path, b_path, channel_tolerance=8, min_differing=
                        "%s and %s look the same" % (a_path, b_path))
 
 
-class VirtualDisplay:
-    """A virtual X server of its own (Xvfb picks a free display number),
-    with the pointer, keyboard and screenshots of xdotool and ImageMagick.
-    The program's window opens at the screen's origin, so screen
-    coordinates are the program's."""
+class VirtualDisplay(Xvfb):
+    """A virtual X server of its own, with the pointer, keyboard and
+    screenshots of xdotool and ImageMagick. The program's window opens at
+    the screen's origin, so screen coordinates are the program's."""
 
     TOOLS = ("Xvfb", "xdotool", "import")
 
     @classmethod
     def available(cls):
         return all(shutil.which(tool) for tool in cls.TOOLS)
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "480x640x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            self.close()
-            raise AssertionError("Xvfb did not start")
-        self.display = ":" + number
 
     def program_env(self):
         return {"DISPLAY": self.display, "SDL_VIDEO_WINDOW_POS": "0,0"}
@@ -678,15 +663,6 @@ class VirtualDisplay:
     def key(self, name):
         """A key press and release; the pointer must be over the window."""
         self.xdotool("key", name)
-
-    def close(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
 
 
 def wait_for_screen(test, started, display, name, guard_s=30):

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "theme_style.h"
 
@@ -23,6 +24,15 @@ const TrueTypeFont& FontSet::Open(const std::string& path, int size) {
     return *open_.back().second;
 }
 
+void AddImage(std::vector<ThemeFile>* files, std::string path, Image8 image, PngChannels channels) {
+    files->push_back(ThemeFile{std::move(path), std::move(image), channels});
+}
+
+void AddImage(std::vector<ThemeFile>* files, std::string path, const Canvas& c,
+              PngChannels channels) {
+    AddImage(files, std::move(path), Quantise(c), channels);
+}
+
 void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float radius,
                     const Rgba& top, const Rgba& bottom) {
     Fill(c, RoundRect(x0, y0, x1, y1, radius), VerticalGradient(y0, top, y1, bottom));
@@ -37,6 +47,16 @@ void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float rad
          Subtract(RoundRect(x0, y0, x1, y1, radius),
                   Offset(RoundRect(x0, y0, x1, y1, radius), 0, -1)),
          Solid(rim));
+}
+
+Canvas PillButton(int w, int h, bool pressed) {
+    Canvas c(w, h);
+    float r = h / 2.0f;
+    DrawButtonFace(c, 0.5f, 0.5f, w - 0.5f, h - 0.5f, r, pressed ? kPressedTop : kButtonTop,
+                   pressed ? kPressedBottom : kButtonBottom);
+    Fill(c, Outline(RoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r), 1),
+         Solid(Rgb255(255, 255, 255, pressed ? 0.35f : 0.16f)));
+    return c;
 }
 
 void DrawFadedLine(Canvas& c, int y, int x0, int x1, int fade, const Rgba& colour) {

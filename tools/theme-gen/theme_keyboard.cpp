@@ -113,8 +113,7 @@ Image8 Overlay() {
 }
 
 void Add(std::vector<ThemeFile>* files, const char* name, Image8 image) {
-    files->push_back(
-        ThemeFile{std::string("sk/") + name + ".png", std::move(image), PngChannels::Rgba});
+    AddImage(files, std::string("sk/") + name + ".png", std::move(image));
 }
 
 }  // namespace

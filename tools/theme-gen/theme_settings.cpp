@@ -46,26 +46,17 @@ Canvas RowDivider() {
 }
 
 Canvas CloseButton(FontSet& fonts, bool pressed) {
-    Canvas c(kCloseWidth, kCloseHeight);
-    float r = kCloseHeight / 2.0f;
-    DrawButtonFace(c, 0.5f, 0.5f, kCloseWidth - 0.5f, kCloseHeight - 0.5f, r,
-                   pressed ? kPressedTop : kButtonTop, pressed ? kPressedBottom : kButtonBottom);
-    Fill(c, Outline(RoundRect(0.5f, 0.5f, kCloseWidth - 0.5f, kCloseHeight - 0.5f, r), 1),
-         Solid(Rgb255(255, 255, 255, pressed ? 0.35f : 0.16f)));
+    Canvas c = PillButton(kCloseWidth, kCloseHeight, pressed);
     DrawTextCentred(c, fonts.Bold(13), "Close", kCloseWidth / 2.0f, kCloseHeight / 2.0f, kWhite);
     return c;
-}
-
-void Add(std::vector<ThemeFile>* files, const char* path, const Canvas& c) {
-    files->push_back(ThemeFile{path, Quantise(c), PngChannels::Rgba});
 }
 
 }  // namespace
 
 void AddSettingsImages(FontSet& fonts, std::vector<ThemeFile>* files) {
-    Add(files, "settings/bg.png", PageBackground());
-    Add(files, "settings/delim0.png", RowDivider());
-    Add(files, "settings/delim1.png", PageDivider());
-    Add(files, "settings/but.png", CloseButton(fonts, false));
-    Add(files, "settings/butp.png", CloseButton(fonts, true));
+    AddImage(files, "settings/bg.png", PageBackground());
+    AddImage(files, "settings/delim0.png", RowDivider());
+    AddImage(files, "settings/delim1.png", PageDivider());
+    AddImage(files, "settings/but.png", CloseButton(fonts, false));
+    AddImage(files, "settings/butp.png", CloseButton(fonts, true));
 }

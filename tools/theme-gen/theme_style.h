@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "png_writer.h"
@@ -37,9 +38,21 @@ private:
     std::string error_;
 };
 
+// Adds an image to the theme's files as `path` (relative to the data
+// directory), with its alpha channel unless told otherwise; a canvas is
+// quantised first.
+void AddImage(std::vector<ThemeFile>* files, std::string path, Image8 image,
+              PngChannels channels = PngChannels::Rgba);
+void AddImage(std::vector<ThemeFile>* files, std::string path, const Canvas& c,
+              PngChannels channels = PngChannels::Rgba);
+
 // A rounded button face with a top highlight and a bottom shadow line.
 void DrawButtonFace(Canvas& c, float x0, float y0, float x1, float y1, float radius,
                     const Rgba& top, const Rgba& bottom);
+
+// A w x h button with fully rounded ends, normal or pressed: its face and a
+// light outline, ready for its label.
+Canvas PillButton(int w, int h, bool pressed);
 
 // A horizontal line whose alpha fades in and out over `fade` columns at its ends.
 void DrawFadedLine(Canvas& c, int y, int x0, int x1, int fade, const Rgba& colour);

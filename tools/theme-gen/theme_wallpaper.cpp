@@ -74,5 +74,5 @@ void AddWallpaper(std::vector<ThemeFile>* files) {
     Wave(c, 212, 14, 260, 0.4f, Rgb255(140, 220, 255, 0.22f));
     Wave(c, 226, 18, 300, 1.6f, Rgb255(160, 140, 255, 0.18f));
     Wave(c, 244, 12, 220, 3.0f, Rgb255(120, 240, 230, 0.14f));
-    files->push_back(ThemeFile{"wallpaper.png", Quantise(c), PngChannels::Rgb});
+    AddImage(files, "wallpaper.png", c, PngChannels::Rgb);
 }

@@ -38,12 +38,7 @@ Canvas InfoBackground() {
 }
 
 Canvas InfoButton(FontSet& fonts, bool pressed) {
-    Canvas c(kInfoButtonWidth, kInfoButtonHeight);
-    float r = kInfoButtonHeight / 2.0f;
-    DrawButtonFace(c, 0.5f, 0.5f, kInfoButtonWidth - 0.5f, kInfoButtonHeight - 0.5f, r,
-                   pressed ? kPressedTop : kButtonTop, pressed ? kPressedBottom : kButtonBottom);
-    Fill(c, Outline(RoundRect(0.5f, 0.5f, kInfoButtonWidth - 0.5f, kInfoButtonHeight - 0.5f, r), 1),
-         Solid(Rgb255(255, 255, 255, pressed ? 0.35f : 0.16f)));
+    Canvas c = PillButton(kInfoButtonWidth, kInfoButtonHeight, pressed);
     const TrueTypeFont& gearFont = fonts.Regular(15);
     const TrueTypeFont& textFont = fonts.Bold(12);
     const std::string gear = "\xE2\x9A\x99";  // U+2699 GEAR
@@ -88,17 +83,13 @@ Canvas UnlockArrow() {
     return c;
 }
 
-void Add(std::vector<ThemeFile>* files, const char* path, const Canvas& c) {
-    files->push_back(ThemeFile{path, Quantise(c), PngChannels::Rgba});
-}
-
 }  // namespace
 
 void AddWidgetImages(FontSet& fonts, std::vector<ThemeFile>* files) {
-    Add(files, "wdg_clock/bg.png", ClockBackground());
-    Add(files, "wdg_info/bg.png", InfoBackground());
-    Add(files, "wdg_info/but.png", InfoButton(fonts, false));
-    Add(files, "wdg_info/butp.png", InfoButton(fonts, true));
-    Add(files, "wdg_unlock/bg.png", UnlockBackground(fonts));
-    Add(files, "wdg_unlock/arrow.png", UnlockArrow());
+    AddImage(files, "wdg_clock/bg.png", ClockBackground());
+    AddImage(files, "wdg_info/bg.png", InfoBackground());
+    AddImage(files, "wdg_info/but.png", InfoButton(fonts, false));
+    AddImage(files, "wdg_info/butp.png", InfoButton(fonts, true));
+    AddImage(files, "wdg_unlock/bg.png", UnlockBackground(fonts));
+    AddImage(files, "wdg_unlock/arrow.png", UnlockArrow());
 }
