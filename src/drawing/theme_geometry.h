@@ -20,7 +20,27 @@ using KeyRect = SK::KeyDef;
 inline constexpr const KeyRect& kHideKey = SK::kHeadKey;
 inline constexpr const auto& kNumberKeys = SK::kNumberKeys;
 
-// The clock draws its date line this far below its top.
+// The default theme's widget images. A widget whose image is missing or
+// cannot be loaded draws a plain stand-in of this size in its place, so that
+// it keeps its place and can still be dragged (the unlock path always
+// exists).
+constexpr int kClockWidth = 240;
+constexpr int kClockHeight = 74;
+constexpr int kSliderWidth = 240;
+constexpr int kSliderHeight = 74;
+constexpr int kArrowWidth = 44;
+constexpr int kArrowHeight = 40;
+// The stand-in's look: a dark grey fill inside a light grey border one
+// pixel wide.
+constexpr int kStandInFillR = 48;
+constexpr int kStandInFillG = 48;
+constexpr int kStandInFillB = 48;
+constexpr int kStandInBorderR = 200;
+constexpr int kStandInBorderG = 200;
+constexpr int kStandInBorderB = 200;
+
+// The clock draws its date line this far below its top; the time line above
+// it is cut there, the date line at the clock's bottom.
 constexpr int kClockDateOffset = 47;
 
 // Settings page: the title's top, the dividers at these rows, the close

@@ -23,7 +23,7 @@ void ClockWidget::Create(int startX, int startY, SDL_Surface* wallpaperSurface) 
     x = std::clamp(startX, -kCoordinateLimit, kCoordinateLimit);
     y = std::clamp(startY, -kCoordinateLimit, kCoordinateLimit);
     wallpaper = wallpaperSurface;
-    background = LoadThemeImage("wdg_clock/bg.png");
+    background = LoadWidgetImage("wdg_clock/bg.png", theme::kClockWidth, theme::kClockHeight);
     smallFont = LoadConfiguredFont(keys::FontSmall);
     bigFont = LoadConfiguredFont(keys::FontBig);
     Refresh();
@@ -60,11 +60,16 @@ void ClockWidget::Redraw(SDL_Surface* target) {
 
 void ClockWidget::Compose(SDL_Surface* target, bool update) {
     const int w = Width();
+    const int h = Height();
+    // Each line keeps to its own rows: the time above the date, the date
+    // above the clock's bottom, so that no font size smears the screen or
+    // makes the lines overlap.
+    constexpr int dateTop = theme::kClockDateOffset;
     DrawImage(background, x, y, target);
-    DrawImage(timeText, x + (w - DrawingLayer::Width(timeText)) / 2, y, target);
-    DrawImage(dateText, x + (w - DrawingLayer::Width(dateText)) / 2, y + theme::kClockDateOffset,
-              target);
-    if (update) UpdateScreenRect(x, y, w, Height());
+    DrawInside(timeText, x + (w - DrawingLayer::Width(timeText)) / 2, y, 0, dateTop, target);
+    DrawInside(dateText, x + (w - DrawingLayer::Width(dateText)) / 2, y + dateTop, dateTop, h,
+               target);
+    if (update) UpdateScreenRect(x, y, w, h);
 }
 
 void ClockWidget::MoveBy(int dx, int dy) {

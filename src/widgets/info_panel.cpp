@@ -89,7 +89,7 @@ void InfoPanel::Draw(SDL_Surface* target, bool update) {
 }
 
 void InfoPanel::DrawStatus(SDL_Surface* target) {
-    DrawImage(statusSurface, x + statusX, y + statusY, target);
+    DrawInside(statusSurface, x + statusX, y + statusY, 0, Height(), target);
 }
 
 void InfoPanel::DrawButton(SDL_Surface* target, bool pressed) {

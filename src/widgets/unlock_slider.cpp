@@ -4,6 +4,7 @@
 
 #include "device.h"
 #include "drawing_layer.h"
+#include "theme_geometry.h"
 
 UnlockSlider::~UnlockSlider() {
     ScreenSurface.FreeSurface(arrow);
@@ -16,8 +17,8 @@ void UnlockSlider::Reset() {
 }
 
 void UnlockSlider::Create(SDL_Surface* wallpaperSurface) {
-    background = LoadThemeImage("wdg_unlock/bg.png");
-    arrow = LoadThemeImage("wdg_unlock/arrow.png");
+    background = LoadWidgetImage("wdg_unlock/bg.png", theme::kSliderWidth, theme::kSliderHeight);
+    arrow = LoadWidgetImage("wdg_unlock/arrow.png", theme::kArrowWidth, theme::kArrowHeight);
     x = (kScreenWidth - Width()) / 2;
     y = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible);
     arrowX = ReadWidgetValue(keys::ArrowX);

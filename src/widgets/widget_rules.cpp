@@ -6,6 +6,7 @@
 #include "clock_widget.h"
 #include "drawing_layer.h"
 #include "info_panel.h"
+#include "theme_geometry.h"
 #include "unlock_slider.h"
 
 int ReadWidgetValue(const IntKey& key) {
@@ -45,6 +46,24 @@ void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h, SDL_Sur
     DrawPart(wallpaper, x, y, w, h, target, x, y);
 }
 
+SDL_Surface* DrawnStandIn(int w, int h) {
+    SDL_Surface* surface = ScreenSurface.CreateSurface(w, h, 255);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGB(surface->format, theme::kStandInBorderR, theme::kStandInBorderG,
+                            theme::kStandInBorderB));
+    SDL_Rect inside = DrawingLayer::MakeRect(1, 1, w - 2, h - 2);
+    SDL_FillRect(surface, &inside,
+                 SDL_MapRGB(surface->format, theme::kStandInFillR, theme::kStandInFillG,
+                            theme::kStandInFillB));
+    return surface;
+}
+
+SDL_Surface* LoadWidgetImage(const char* name, int w, int h) {
+    SDL_Surface* image = LoadThemeImage(name);
+    return image ? image : DrawnStandIn(w, h);
+}
+
 int LimitToScreenX(int nx, int w) {
     if (nx + w > kScreenWidth) return kScreenWidth - w;
     if (nx < 0) return 0;
@@ -71,6 +90,14 @@ int WidgetBox::Height() const {
 
 bool WidgetBox::HitTest(int px, int py) const {
     return PointOnRect(px, py, x, y, Width(), Height());
+}
+
+void WidgetBox::DrawInside(SDL_Surface* image, int imageX, int imageY, int fromRow, int toRow,
+                           SDL_Surface* target) const {
+    const int top = std::max(fromRow, 0);
+    const int bottom = std::min(toRow, Height());
+    if (bottom <= top) return;
+    DrawPart(image, x - imageX, y + top - imageY, Width(), bottom - top, target, x, y + top);
 }
 
 void WidgetBox::UpdateMoveArea(int oldX, int oldY) const {

@@ -42,6 +42,14 @@ void DrawImage(SDL_Surface* image, int x, int y, SDL_Surface* target);
 // Draws the wallpaper's area (x, y, w, h) back at its place on `target`.
 void RepairWallpaper(SDL_Surface* wallpaper, int x, int y, int w, int h, SDL_Surface* target);
 
+// A plain drawn surface of w x h pixels in the stand-in's look (a filled
+// rectangle with a border, theme_geometry.h). Null when it cannot be made.
+SDL_Surface* DrawnStandIn(int w, int h);
+// Loads the widget image `name`; when it is missing or cannot be loaded, a
+// drawn stand-in of the default theme's size (w x h) takes its place, so
+// that the widget keeps its size, its place and its drag.
+SDL_Surface* LoadWidgetImage(const char* name, int w, int h);
+
 // Keeps a widget w pixels wide on the screen horizontally.
 int LimitToScreenX(int nx, int w);
 // Keeps a widget's row ny between the rows top and bottom. Limits that cross
@@ -50,7 +58,7 @@ int LimitToScreenX(int nx, int w);
 int LimitRow(int ny, int top, int bottom);
 
 // A widget's box: its background image drawn at (x, y) over the wallpaper.
-// The image's size is the widget's size; a missing image makes it 0x0.
+// The image's size is the widget's size; without an image it is 0x0.
 class WidgetBox {
 public:
     WidgetBox() = default;
@@ -64,6 +72,12 @@ public:
     int Height() const;
     // Whether (px, py) lies on the box, all four edges included.
     bool HitTest(int px, int py) const;
+    // Draws `image` (a line of text) at (imageX, imageY) of `target`, cut to
+    // the rows fromRow .. toRow - 1 of the box (counted from its top) and to
+    // its width: whatever a widget draws stays inside it, where its own
+    // repairs cover it, whatever the font size.
+    void DrawInside(SDL_Surface* image, int imageX, int imageY, int fromRow, int toRow,
+                    SDL_Surface* target) const;
 
 protected:
     // Copies share the surfaces they point to: only a widget's Reset makes

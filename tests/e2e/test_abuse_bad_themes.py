@@ -3,8 +3,10 @@ short, not an image at all, 1x1, far larger than the screen, a FIFO (which
 must count as missing, not freeze the program), or a small file whose header
 declares 16000x16000 pixels (refused before decoding). With every
 one the program starts, runs a whole session (settings page, soft keyboard,
-key capture, unlock) and ends in order without a crash. Where the unlock
-slider's own images are intact, the session ends with the unlock."""
+key capture, unlock) and ends in order without a crash. The session ends
+with the unlock unless the slider's own images load with other sizes: a
+slider or arrow image that cannot be loaded gives way to a drawn stand-in of
+the default theme's size."""
 
 import os
 import shutil
@@ -82,9 +84,10 @@ KINDS = ("missing", "empty", "truncated", "not an image", "1x1", "huge", "fifo",
 # Spoiled files with which the scripted unlock cannot happen, and why; the
 # program must still run and end in order.
 NO_UNLOCK = {
-    # The slider itself: no panel to drag up or no arrow to drag.
-    **{("wdg_unlock/bg.png", kind): "no slider" for kind in KINDS},
-    **{("wdg_unlock/arrow.png", kind): "no arrow" for kind in KINDS},
+    # The slider itself in another size: the scripted gesture, aimed at the
+    # shipped sizes, misses the arrow or cannot pull the panel up.
+    **{(name, kind): "slider image of another size"
+       for name in ("wdg_unlock/bg.png", "wdg_unlock/arrow.png") for kind in ("1x1", "huge")},
     # A one-pixel close button at y 278 lies inside the list's rectangle,
     # whose touches never press the button: the page cannot be closed.
     ("settings/but.png", "1x1"): "close button inside the list",

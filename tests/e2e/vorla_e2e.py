@@ -264,25 +264,47 @@ def write_config(path, values):
             f.write("[%s]\n%s\n\n" % (group, "\n".join(lines)))
 
 
-def theme_size(name):
-    """(w, h) of a theme image under data/; (0, 0) when it is missing,
-    as the program counts it."""
+DATA_DIR = os.path.join(SOURCE_DIR, "data")
+
+
+def theme_size(name, data_dir=DATA_DIR):
+    """(w, h) of a theme image under data_dir; (0, 0) when it is missing."""
     try:
-        with Image.open(os.path.join(SOURCE_DIR, "data", name)) as image:
+        with Image.open(os.path.join(data_dir, name)) as image:
             return image.size
     except OSError:
         return (0, 0)
 
 
+# The widget images that the program replaces, when missing, by a drawn
+# stand-in of the default theme's size, and the stand-in's colours.
+STAND_IN_SIZES = {
+    "wdg_clock/bg.png": (LAYOUT["kClockWidth"], LAYOUT["kClockHeight"]),
+    "wdg_unlock/bg.png": (LAYOUT["kSliderWidth"], LAYOUT["kSliderHeight"]),
+    "wdg_unlock/arrow.png": (LAYOUT["kArrowWidth"], LAYOUT["kArrowHeight"]),
+}
+STAND_IN_FILL = tuple(LAYOUT["kStandInFill" + c] for c in "RGB")
+STAND_IN_BORDER = tuple(LAYOUT["kStandInBorder" + c] for c in "RGB")
+
+
+def widget_size(name, data_dir=DATA_DIR):
+    """(w, h) of a widget image as the program counts it: the image's size,
+    a missing one's stand-in size, or (0, 0)."""
+    size = theme_size(name, data_dir)
+    return STAND_IN_SIZES.get(name, size) if size == (0, 0) else size
+
+
 class Geometry:
     """Where the widgets are at start-up with the default configuration,
-    from the theme's own image sizes."""
+    from the image sizes of the theme in data_dir (the shipped one by
+    default)."""
 
-    def __init__(self):
-        self.clock_w, self.clock_h = theme_size("wdg_clock/bg.png")
-        self.slider_w, self.slider_h = theme_size("wdg_unlock/bg.png")
-        self.arrow_w, self.arrow_h = theme_size("wdg_unlock/arrow.png")
-        self.info_w, self.info_h = theme_size("wdg_info/bg.png")
+    def __init__(self, data_dir=DATA_DIR):
+        self.data_dir = data_dir
+        self.clock_w, self.clock_h = widget_size("wdg_clock/bg.png", data_dir)
+        self.slider_w, self.slider_h = widget_size("wdg_unlock/bg.png", data_dir)
+        self.arrow_w, self.arrow_h = widget_size("wdg_unlock/arrow.png", data_dir)
+        self.info_w, self.info_h = widget_size("wdg_info/bg.png", data_dir)
         self.slider_x = (SCREEN_W - self.slider_w) // 2
         self.slider_hidden_y = SCREEN_H - DEFAULTS[("WDG_UNLOCK", "MinVisible")]
         self.slider_shown_y = SCREEN_H - self.slider_h
@@ -297,7 +319,7 @@ class Geometry:
                 slider_y + self.arrow_y + self.arrow_h // 2)
 
     def theme_present(self):
-        return self.slider_h > 0 and self.arrow_w > 0 and self.clock_h > 0
+        return all(os.path.exists(os.path.join(self.data_dir, name)) for name in STAND_IN_SIZES)
 
 
 def needs_theme(test):

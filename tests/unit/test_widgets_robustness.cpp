@@ -1,6 +1,7 @@
 // A theme image or a font that cannot be loaded, and extreme configuration
-// values: the widgets keep working, a missing image draws nothing, and no
-// glide or move runs away.
+// values: the widgets keep working, a missing clock, slider or arrow image
+// gives way to a drawn stand-in of the default theme's size, another missing
+// image draws nothing, and no glide or move runs away.
 #include <climits>
 #include <fstream>
 #include <string>
@@ -38,7 +39,11 @@ protected:
     }
 };
 
-TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
+constexpr Color kStandInFill{theme::kStandInFillR, theme::kStandInFillG, theme::kStandInFillB};
+constexpr Color kStandInBorder{theme::kStandInBorderR, theme::kStandInBorderG,
+                               theme::kStandInBorderB};
+
+TEST_F(RobustnessTest, MissingThemeImageGivesAStandInOrNothing) {
     struct Case {
         const char* missing;
         void (*check)();
@@ -46,10 +51,13 @@ TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
     const Case cases[] = {
         {"wdg_clock/bg.png",
          [] {
-             EXPECT_EQ(clockWidget.Height(), 0);
-             clockWidget.MoveTo(100, 150);
-             EXPECT_EQ(clockWidget.x, 100);
+             EXPECT_EQ(clockWidget.Width(), theme::kClockWidth);
+             EXPECT_EQ(clockWidget.Height(), theme::kClockHeight);
+             clockWidget.MoveTo(0, 150);
              EXPECT_EQ(clockWidget.y, 150);
+             EXPECT_TRUE(ShowsColor(0, 150, kStandInBorder));
+             EXPECT_TRUE(ShowsColor(2, 150 + theme::kClockHeight - 2, kStandInFill));
+             EXPECT_TRUE(ShowsColor(2, 150 + theme::kClockHeight, kWallpaperColor));
          }},
         {"wdg_info/bg.png",
          [] {
@@ -71,19 +79,27 @@ TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
          }},
         {"wdg_unlock/bg.png",
          [] {
-             EXPECT_EQ(unlockSlider.Height(), 0);
+             EXPECT_EQ(unlockSlider.Width(), theme::kSliderWidth);
+             EXPECT_EQ(unlockSlider.Height(), theme::kSliderHeight);
              unlockSlider.ShowHide(-1);
-             unlockSlider.ShowHide(1);
-             EXPECT_FALSE(unlockSlider.ArrowMoveTo(100));
-             EXPECT_EQ(unlockSlider.arrowX, 100);
+             EXPECT_EQ(unlockSlider.y, kScreenHeight - theme::kSliderHeight);
+             EXPECT_TRUE(ShowsColor(0, unlockSlider.y, kStandInBorder));
+             EXPECT_TRUE(ShowsColor(5, unlockSlider.y + 5, kStandInFill));
+             EXPECT_TRUE(ShowsColor(25, unlockSlider.y + 20, kArrowColor));
+             EXPECT_FALSE(unlockSlider.ArrowMoveTo(180));
+             EXPECT_TRUE(unlockSlider.ArrowMoveTo(181));
          }},
         {"wdg_unlock/arrow.png",
          [] {
              unlockSlider.ShowHide(-1);
-             EXPECT_TRUE(ShowsColor(25, 290, kSliderColor));
-             // A 0-wide arrow's track ends at ArrowXMax itself.
-             EXPECT_FALSE(unlockSlider.ArrowMoveTo(220));
-             EXPECT_TRUE(unlockSlider.ArrowMoveTo(221));
+             EXPECT_TRUE(ShowsColor(5, 290, kSliderColor));
+             const int arrowTop = unlockSlider.y + unlockSlider.arrowY;
+             EXPECT_TRUE(ShowsColor(20, arrowTop, kStandInBorder));
+             EXPECT_TRUE(ShowsColor(22, arrowTop + 2, kStandInFill));
+             EXPECT_TRUE(unlockSlider.ArrowHitTest(20 + theme::kArrowWidth, arrowTop));
+             const int rightEnd = 220 - theme::kArrowWidth;
+             EXPECT_FALSE(unlockSlider.ArrowMoveTo(rightEnd));
+             EXPECT_TRUE(unlockSlider.ArrowMoveTo(rightEnd + 1));
          }},
     };
     for (const Case& c : cases) {
@@ -98,14 +114,6 @@ TEST_F(RobustnessTest, MissingThemeImageCountsAsEmpty) {
         clockWidget.Reset();
         infoPanel.Reset();
     }
-}
-
-TEST_F(RobustnessTest, MissingClockBackgroundDrawsNothingButTheText) {
-    WriteTheme(FixtureTheme(), "wdg_clock/bg.png");
-    CreateWidgets(20, 120);
-    // Where the background would be, right of the centred time line.
-    EXPECT_TRUE(ShowsColor(170, 150, kWallpaperColor));
-    EXPECT_NE(clockWidget.timeText, nullptr);
 }
 
 TEST_F(RobustnessTest, UnusableFontDrawsNoTextAndTheWidgetsGoOn) {

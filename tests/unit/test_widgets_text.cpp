@@ -130,6 +130,58 @@ TEST_F(TextTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
     EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, "1 Jan 2024"));
 }
 
+// The screen's rows top .. bottom - 1, as bytes.
+std::string ScreenRows(int top, int bottom) {
+    SDL_Surface* screen = ScreenSurface.screen;
+    const char* pixels = static_cast<const char*>(screen->pixels);
+    return std::string(pixels + static_cast<size_t>(top) * screen->pitch,
+                       static_cast<size_t>(bottom - top) * screen->pitch);
+}
+
+TEST_F(TextTest, ClockStandInIsRedrawnEveryMinute) {
+    // Each new minute is drawn on the stand-in afresh, not over the last.
+    WriteTheme(FixtureTheme(), "wdg_clock/bg.png");
+    fakeNow = At(2024, 5, 17, 9, 41, 50);
+    clockWidget.Create(0, 120, wallpaper);
+    fakeNow = At(2024, 5, 17, 9, 42, 0);
+    clockWidget.Refresh();
+    const std::string afterMinute = ScreenRows(0, kScreenHeight);
+    ResetWidget(clockWidget);
+    ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen);
+    clockWidget.Create(0, 120, wallpaper);
+    EXPECT_TRUE(afterMinute == ScreenRows(0, kScreenHeight));
+}
+
+TEST_F(TextTest, LargeFontsKeepTheTextInsideItsWidget) {
+    // The fixture's clock is 80 rows and the panel 60; at 40 points the date
+    // (from row 47) and the status line (from StatusY 42) reach below them.
+    Write(keys::FontSmall, 40);
+    CreateWidgets(20, 120);
+    infoPanel.ShowHide(1);
+    ASSERT_EQ(infoPanel.y, 0);
+    for (int x = 0; x < kScreenWidth; x += 2) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(ShowsColor(x, kInfoH, kWallpaperColor));
+        if (x < 20) continue;
+        EXPECT_TRUE(ShowsColor(x, 120 + kClockH, kWallpaperColor));
+    }
+}
+
+TEST_F(TextTest, TheTimeLineStaysAboveTheDateLine) {
+    // The date's rows look the same whatever the size of the time above it.
+    std::string dateRows[2];
+    const int bigSizes[2] = {20, 90};
+    for (int i = 0; i < 2; ++i) {
+        Write(keys::FontBig, bigSizes[i]);
+        ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen);
+        clockWidget.Create(20, 120, wallpaper);
+        ASSERT_NE(clockWidget.timeText, nullptr);
+        dateRows[i] = ScreenRows(120 + theme::kClockDateOffset, 120 + kClockH);
+        ResetWidget(clockWidget);
+    }
+    EXPECT_TRUE(dateRows[0] == dateRows[1]);
+}
+
 TEST_F(TextTest, ClockFollowsADateThatJumpsByWholeMonths) {
     fakeNow = At(2024, 3, 5, 10, 0);
     clockWidget.Create(20, 120, wallpaper);

@@ -3,17 +3,20 @@
 // real alpha channel: the program loads them with alpha over the wallpaper.
 #include <string>
 
+#include "theme_geometry.h"
 #include "theme_style.h"
 
 using namespace style;
 
 namespace {
 
-constexpr int kClockWidth = 240, kClockHeight = 74;
+using theme::kArrowHeight;
+using theme::kArrowWidth;
+using theme::kClockHeight;
+using theme::kClockWidth;
 constexpr int kInfoWidth = 240, kInfoHeight = 64;
 constexpr int kInfoButtonWidth = 104, kInfoButtonHeight = 32;
-constexpr int kUnlockWidth = 240, kUnlockHeight = 74;
-constexpr int kArrowWidth = 44, kArrowHeight = 40;
+constexpr int kUnlockWidth = theme::kSliderWidth, kUnlockHeight = theme::kSliderHeight;
 // The track the arrow runs in, from its rest place to the unlock end.
 constexpr float kTrackLeft = 18, kTrackTop = 15, kTrackRight = 222, kTrackBottom = 59;
 
