@@ -146,7 +146,7 @@ TEST_F(TextTest, ClockStandInIsRedrawnEveryMinute) {
     fakeNow = At(2024, 5, 17, 9, 42, 0);
     clockWidget.Refresh();
     const std::string afterMinute = ScreenRows(0, kScreenHeight);
-    ResetWidget(clockWidget);
+    clockWidget.Reset();
     ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen);
     clockWidget.Create(0, 120, wallpaper);
     EXPECT_TRUE(afterMinute == ScreenRows(0, kScreenHeight));
@@ -177,7 +177,7 @@ TEST_F(TextTest, TheTimeLineStaysAboveTheDateLine) {
         clockWidget.Create(20, 120, wallpaper);
         ASSERT_NE(clockWidget.timeText, nullptr);
         dateRows[i] = ScreenRows(120 + theme::kClockDateOffset, 120 + kClockH);
-        ResetWidget(clockWidget);
+        clockWidget.Reset();
     }
     EXPECT_TRUE(dateRows[0] == dateRows[1]);
 }
