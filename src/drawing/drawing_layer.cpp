@@ -13,28 +13,78 @@ constexpr int kThemePathSize = 256;
 // SDL 1.2 keeps a row's length in 16 bits: a 32-bit surface wider than this
 // would get too short rows, so text that would need one is not rendered.
 constexpr int kMaxSurfaceWidth = 0xFFFF / 4;
-// Whether every pixel of the image covers what lies under it: no colour key,
-// and either no alpha channel or one that is opaque throughout. An alpha
-// channel that is not 32 bits wide counts as not opaque.
-bool IsOpaque(SDL_Surface* image) {
-    const SDL_PixelFormat* format = image->format;
-    if (image->flags & SDL_SRCCOLORKEY) return false;
-    if (format->Amask == 0) return true;
-    if (format->BytesPerPixel != 4) return false;
-    bool opaque = true;
+// How an image's alpha channel covers what lies under it.
+enum class Coverage {
+    Opaque,   // every pixel covers
+    OnOff,    // every pixel covers or is clear
+    Blended,  // some pixels let part of what lies under them through
+};
+
+// The coverage of a 32-bit image with an alpha channel.
+Coverage CoverageOf(SDL_Surface* image) {
+    const Uint32 alpha = image->format->Amask;
+    bool someClear = false;
     SDL_LockSurface(image);
-    for (int row = 0; row < image->h && opaque; ++row) {
+    for (int row = 0; row < image->h; ++row) {
         const Uint32* pixel = reinterpret_cast<const Uint32*>(
             static_cast<const Uint8*>(image->pixels) + static_cast<size_t>(row) * image->pitch);
         for (int column = 0; column < image->w; ++column) {
-            if ((pixel[column] & format->Amask) != format->Amask) {
-                opaque = false;
-                break;
+            const Uint32 a = pixel[column] & alpha;
+            if (a != 0 && a != alpha) {
+                SDL_UnlockSurface(image);
+                return Coverage::Blended;
             }
+            someClear = someClear || a == 0;
         }
     }
     SDL_UnlockSurface(image);
-    return opaque;
+    return someClear ? Coverage::OnOff : Coverage::Opaque;
+}
+
+// Calls paint(pixel) on every 32-bit pixel of image; the number of pixels
+// for which it returns true.
+template <class Paint>
+long CountPixels(SDL_Surface* image, Paint paint) {
+    long count = 0;
+    SDL_LockSurface(image);
+    for (int row = 0; row < image->h; ++row) {
+        Uint32* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) +
+                                                  static_cast<size_t>(row) * image->pitch);
+        for (int column = 0; column < image->w; ++column) {
+            if (paint(pixel[column])) ++count;
+        }
+    }
+    SDL_UnlockSurface(image);
+    return count;
+}
+
+// An opaque image without its alpha channel: drawn with a plain copy, which
+// costs a quarter of the per-pixel blending that an alpha channel asks for.
+SDL_Surface* WithoutAlpha(SDL_Surface* image) {
+    SDL_Surface* converted = SDL_DisplayFormat(image);
+    if (converted) SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
+    return converted;
+}
+
+// An image whose pixels either cover or are clear, as an image without alpha
+// whose clear pixels have the theme's key colour, run-length encoded: a blit
+// skips the clear runs and copies the others. Null when the screen's format
+// is not 32 bits wide or a covering pixel has the key colour there.
+SDL_Surface* KeyedForClearPixels(SDL_Surface* image) {
+    const Uint32 alpha = image->format->Amask;
+    const Uint32 key = SDL_MapRGB(image->format, theme::kKeyR, theme::kKeyG, theme::kKeyB) & ~alpha;
+    const long clear = CountPixels(image, [&](Uint32& pixel) {
+        if ((pixel & alpha) != 0) return false;
+        pixel = key;
+        return true;
+    });
+    ScopedSurface keyed(WithoutAlpha(image));
+    if (!keyed || keyed->format->BytesPerPixel != 4) return nullptr;
+    const Uint32 screenKey = SDL_MapRGB(keyed->format, theme::kKeyR, theme::kKeyG, theme::kKeyB);
+    if (CountPixels(keyed.get(), [&](Uint32& pixel) { return pixel == screenKey; }) != clear)
+        return nullptr;
+    SDL_SetColorKey(keyed.get(), SDL_SRCCOLORKEY | SDL_RLEACCEL, screenKey);
+    return keyed.release();
 }
 }  // namespace
 
@@ -194,12 +244,8 @@ SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
         ErrorReport(1, "Could not load image: ", path);
         return nullptr;
     }
-    // An opaque image is drawn with a plain copy, which costs a quarter of
-    // the per-pixel blending that an alpha channel asks for.
-    const bool opaque = IsOpaque(loaded);
-    SDL_Surface* converted = opaque ? SDL_DisplayFormat(loaded) : SDL_DisplayFormatAlpha(loaded);
+    SDL_Surface* converted = ConvertForDisplay(loaded);
     SDL_FreeSurface(loaded);
-    if (converted && opaque) SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
     return converted;
 }
 
@@ -237,6 +283,19 @@ void DrawingLayer::CloseFont(TTF_Font* font) {
     // Once TTF_Quit has run, the library has already released every face, so
     // closing one then would touch freed memory; the process is ending.
     if (font && TTF_WasInit()) TTF_CloseFont(font);
+}
+
+SDL_Surface* ConvertForDisplay(SDL_Surface* image) {
+    ScopedSurface withAlpha(SDL_DisplayFormatAlpha(image));
+    if (!withAlpha) return nullptr;
+    switch (CoverageOf(withAlpha.get())) {
+    case Coverage::Opaque: return WithoutAlpha(withAlpha.get());
+    case Coverage::OnOff:
+        if (SDL_Surface* keyed = KeyedForClearPixels(withAlpha.get())) return keyed;
+        return withAlpha.release();
+    case Coverage::Blended: return withAlpha.release();
+    }
+    return withAlpha.release();
 }
 
 SDL_Surface* LoadThemeImage(const char* name) {

@@ -80,6 +80,13 @@ struct SurfaceFreer {
 };
 using ScopedSurface = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
+// `image` in the screen's format, in the form that draws the same pixels
+// with the least work: without alpha when every pixel covers what lies under
+// it, with a colour key when every pixel covers or is clear, and with its
+// alpha channel otherwise (a colour key of `image` counts as clear pixels).
+// `image` stays the caller's; null when SDL cannot convert it.
+SDL_Surface* ConvertForDisplay(SDL_Surface* image);
+
 // Theme image paths: "data/" + name, relative to the working directory.
 constexpr const char* kDataDir = "data";
 // Loads the theme image `name` (for example "wdg_clock/bg.png").

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data_loaders.h"
+#include "drawing_layer.h"
 #include "sk_internal.h"
 #include "theme_geometry.h"
 
@@ -41,7 +42,11 @@ bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
         images.*slot.font = MakeBitmapFont(LoadImage(slot.name));
         return images.*slot.font != nullptr;
     }
-    images.*slot.surface = LoadImage(slot.name);
+    // Drawn every frame: in the cheapest form that gives the same pixels
+    // (a font keeps its alpha image, as it sets a transparent colour of its
+    // own afterwards).
+    const ScopedSurface image(LoadImage(slot.name));
+    images.*slot.surface = image ? ConvertForDisplay(image.get()) : nullptr;
     return images.*slot.surface != nullptr;
 }
 
@@ -126,5 +131,6 @@ void ReleaseGraphics() {
         ReleaseSlot(slot, state.images);
     if (state.snapshot) SDL_FreeSurface(state.snapshot);
     state.snapshot = nullptr;
+    ReleaseRepeatedStrips();
 }
 }  // namespace SK

@@ -106,6 +106,7 @@ bool Init() {
     state.initialised = false;
     if (!DetectScreenSurface()) return false;
     if (!InitGraphics()) return false;
+    RepeatStrips();
     SetupGeometry();
     BuildLayouts();
     state.title.clear();

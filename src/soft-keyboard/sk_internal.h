@@ -92,6 +92,15 @@ struct ThemeImages {
 };
 
 namespace SK {
+// A background strip repeated across the screen from `margin` to the width -
+// `margin`; `row` is it drawn once across a row of the screen's width, when
+// the strip is opaque (null otherwise, or without a strip).
+struct RepeatedStrip {
+    SDL_Surface* strip = nullptr;  // one of the theme images, not owned
+    int margin = 0;
+    SDL_Surface* row = nullptr;
+};
+
 // What a slide moves: one part or all three.
 enum class Part { Keyboard, Head, TextBox, All };
 
@@ -112,6 +121,7 @@ struct State {
     SDL_Surface* screen = nullptr;  // the video surface, not owned
     SDL_Surface* snapshot = nullptr;
     ThemeImages images;
+    RepeatedStrip headStrip, keyboardStrip;
 
     PartPlace head, textBox, keyboard;
 };
@@ -153,4 +163,9 @@ void SlideIn(Part part);
 void SlideOut(Part part);
 void EndSlide(Part part);
 void DrawKey(int index, bool pressed);
+// The head's and the keyboard's background strips, each drawn once into a
+// row of the screen's width where it is opaque (with the theme loaded and the
+// screen known); ReleaseGraphics frees the rows.
+void RepeatStrips();
+void ReleaseRepeatedStrips();
 }  // namespace SK

@@ -139,26 +139,60 @@ void RunAnimations() {
 }
 
 // ---- Drawing ----------------------------------------------------------------------
-void BlitAt(SDL_Surface* image, int x, int y) {
+void BlitAt(SDL_Surface* image, int x, int y, SDL_Surface* target = state.screen) {
     if (!image) return;
     SDL_Rect at;
     at.x = static_cast<Sint16>(x);
     at.y = static_cast<Sint16>(y);
     at.w = 0;
     at.h = 0;
-    SDL_UpperBlit(image, nullptr, state.screen, &at);
+    SDL_UpperBlit(image, nullptr, target, &at);
 }
 
-// Repeats strip at every column from margin to the screen width - margin.
-// Columns whose strip would lie wholly off the screen are skipped: with a
-// keyboard image far wider than the screen (a negative margin) they were
-// thousands of full blits per frame.
-void DrawStrip(SDL_Surface* strip, int margin, int y) {
+// The columns at which a strip is repeated: from margin to the screen width
+// - margin. Columns whose strip would lie wholly off the screen are skipped:
+// with a keyboard image far wider than the screen (a negative margin) they
+// were thousands of full blits per frame.
+struct StripColumns {
+    int first;
+    int last;
+};
+
+StripColumns ColumnsOf(const SDL_Surface* strip, int margin) {
+    const int width = state.screen->w;
+    return {std::max(margin, 1 - strip->w), std::min(width - margin, width - 1)};
+}
+
+// Repeats strip at each of its columns, at row y of target.
+void DrawStrip(SDL_Surface* strip, int margin, int y, SDL_Surface* target) {
     if (!strip) return;
-    const int first = std::max(margin, 1 - strip->w);
-    const int last = std::min(state.screen->w - margin, state.screen->w - 1);
-    for (int x = first; x <= last; ++x)
-        BlitAt(strip, x, y);
+    const StripColumns columns = ColumnsOf(strip, margin);
+    for (int x = columns.first; x <= columns.last; ++x)
+        BlitAt(strip, x, y, target);
+}
+
+// The strip repeated at row y of the screen: one blit of its row when it was
+// made, column by column otherwise.
+void DrawRepeatedStrip(const RepeatedStrip& repeated, int y) {
+    if (!repeated.row) {
+        DrawStrip(repeated.strip, repeated.margin, y, state.screen);
+        return;
+    }
+    const StripColumns columns = ColumnsOf(repeated.strip, repeated.margin);
+    const int left = std::max(columns.first, 0);
+    const int right = std::min(columns.last + repeated.strip->w, repeated.row->w);
+    if (right <= left) return;
+    SDL_Rect part;
+    part.x = static_cast<Sint16>(left);
+    part.y = 0;
+    part.w = static_cast<Uint16>(right - left);
+    part.h = static_cast<Uint16>(repeated.row->h);
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(left);
+    at.y = static_cast<Sint16>(y);
+    at.w = 0;
+    at.h = 0;
+    SDL_UpperBlit(repeated.row, &part, state.screen, &at);
 }
 
 SDL_Surface* LayoutImage(bool pressed) {
@@ -209,7 +243,7 @@ void FitText(std::string& text) {
 void DrawHead(std::string& title) {
     const ThemeImages& images = state.images;
     const PartPlace& head = state.head;
-    DrawStrip(images.headBkg, (state.screen->w - images.head->w) / 2, head.y);
+    DrawRepeatedStrip(state.headStrip, head.y);
     FitTitle(title);
     const int titleX = (state.screen->w - BitmapTextWidth(images.font2, title.c_str())) / 2;
     const int titleY = head.y + (images.head->h - BitmapTextHeight(images.font2)) / 2 + 1;
@@ -239,8 +273,7 @@ void DrawTextBox(std::string& text) {
 void DrawKeyboard() {
     const ThemeImages& images = state.images;
     const PartPlace& keyboard = state.keyboard;
-    DrawStrip(images.keybBkg, (state.screen->w - images.keybChar->w) / 2,
-              keyboard.y - (images.keybBkg->h - images.keybChar->h));
+    DrawRepeatedStrip(state.keyboardStrip, keyboard.y - (images.keybBkg->h - images.keybChar->h));
     BlitAt(LayoutImage(false), keyboard.x, keyboard.y);
 }
 
@@ -262,7 +295,31 @@ void DrawFrame() {
         state.pressedKey = 0;
     }
 }
+
+void RepeatStrip(RepeatedStrip& repeated, SDL_Surface* strip, int margin) {
+    SDL_FreeSurface(repeated.row);
+    repeated = {strip, margin, nullptr};
+    // Only an opaque strip gives the same pixels drawn once into a row as
+    // drawn column by column over what lies under it.
+    if (!strip || (strip->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY))) return;
+    const SDL_PixelFormat* format = strip->format;
+    repeated.row =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, state.screen->w, strip->h, format->BitsPerPixel,
+                             format->Rmask, format->Gmask, format->Bmask, format->Amask);
+    if (repeated.row) DrawStrip(strip, margin, 0, repeated.row);
+}
 }  // namespace
+
+void RepeatStrips() {
+    const ThemeImages& images = state.images;
+    RepeatStrip(state.headStrip, images.headBkg, (state.screen->w - images.head->w) / 2);
+    RepeatStrip(state.keyboardStrip, images.keybBkg, (state.screen->w - images.keybChar->w) / 2);
+}
+
+void ReleaseRepeatedStrips() {
+    RepeatStrip(state.headStrip, nullptr, 0);
+    RepeatStrip(state.keyboardStrip, nullptr, 0);
+}
 
 void RenderCore() {
     if (!state.active || !state.initialised) return;

@@ -362,24 +362,35 @@ void WriteTga(const std::string& path, int bits, const std::vector<Uint8>& bgra)
     std::fclose(out);
 }
 
-// Opaque images are converted without alpha (a plain copy when blitted),
-// others keep it; either way the screen shows the image's own colours.
-TEST_F(CoreDrawingTest, OpaqueImagesLoseTheirAlphaChannelAndLookTheSame) {
+// Images are converted to the form that draws the same pixels with the least
+// work: without alpha when every pixel covers what lies under it, with a
+// colour key when every pixel covers or is clear (unless a covering pixel has
+// the key colour), with their alpha channel otherwise.
+TEST_F(CoreDrawingTest, ImagesAreConvertedToTheCheapestFormThatLooksTheSame) {
+    enum class Form { NoAlpha, ColourKey, Alpha };
     struct Case {
         const char* name;
         int bits;
         Uint8 lastAlpha;  // alpha of the last pixel; the others are opaque
-        bool keepsAlpha;
+        bool firstInKeyColour;
+        Form form;
     };
     const Case cases[] = {
-        {"no alpha channel", 24, 255, false},
-        {"alpha opaque throughout", 32, 255, false},
-        {"one pixel half transparent", 32, 128, true},
-        {"one pixel transparent", 32, 0, true},
+        {"no alpha channel", 24, 255, false, Form::NoAlpha},
+        {"alpha opaque throughout", 32, 255, false, Form::NoAlpha},
+        {"one pixel half transparent", 32, 128, false, Form::Alpha},
+        {"one pixel transparent", 32, 0, false, Form::ColourKey},
+        {"one pixel transparent, one of the key colour", 32, 0, true, Form::Alpha},
     };
-    const Uint8 colours[4][3] = {{10, 20, 30}, {200, 100, 50}, {255, 255, 255}, {0, 128, 255}};
+    const Uint8 under[3] = {7, 7, 7};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Uint8 colours[4][3] = {{10, 20, 30}, {200, 100, 50}, {255, 255, 255}, {0, 128, 255}};
+        if (c.firstInKeyColour) {
+            colours[0][0] = theme::kKeyR;
+            colours[0][1] = theme::kKeyG;
+            colours[0][2] = theme::kKeyB;
+        }
         std::vector<Uint8> bytes;
         for (int i = 0; i < 4; ++i) {
             bytes.insert(bytes.end(), {colours[i][2], colours[i][1], colours[i][0]});
@@ -390,15 +401,18 @@ TEST_F(CoreDrawingTest, OpaqueImagesLoseTheirAlphaChannelAndLookTheSame) {
         SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->format->BitsPerPixel, 32);
-        EXPECT_EQ(loaded->format->Amask != 0, c.keepsAlpha);
-        EXPECT_EQ((loaded->flags & SDL_SRCALPHA) != 0, c.keepsAlpha);
-        ScreenSurface.ClearSurface(ScreenSurface.screen);
+        EXPECT_EQ(loaded->format->Amask != 0, c.form == Form::Alpha);
+        EXPECT_EQ((loaded->flags & SDL_SRCALPHA) != 0, c.form == Form::Alpha);
+        EXPECT_EQ((loaded->flags & SDL_SRCCOLORKEY) != 0, c.form == Form::ColourKey);
+        SDL_FillRect(ScreenSurface.screen, nullptr,
+                     SDL_MapRGB(ScreenSurface.screen->format, under[0], under[1], under[2]));
         ASSERT_EQ(ScreenSurface.BlitTopLeft(loaded, ScreenSurface.screen), 0);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            if (i == 3 && c.lastAlpha != 0 && c.lastAlpha != 255) continue;  // blended
+            const Uint8* shown = (i == 3 && c.lastAlpha == 0) ? under : colours[i];
             // Bottom row first in the file: pixel i is at (i % 2, 1 - i / 2).
             EXPECT_EQ(PixelAt(ScreenSurface.screen, i % 2, 1 - i / 2),
-                      SDL_MapRGB(ScreenSurface.screen->format, colours[i][0], colours[i][1],
-                                 colours[i][2]))
+                      SDL_MapRGB(ScreenSurface.screen->format, shown[0], shown[1], shown[2]))
                 << "pixel " << i;
         }
         std::remove(path.c_str());
