@@ -97,8 +97,7 @@ void InfoPanel::DrawButton(SDL_Surface* target, bool pressed) {
 }
 
 bool InfoPanel::ButtonHitTest(int px, int py) const {
-    return PointOnRect(px, py, x + buttonX, y + buttonY, DrawingLayer::Width(button),
-                       DrawingLayer::Height(button));
+    return PartHitTest(button, buttonX, buttonY, px, py);
 }
 
 void InfoPanel::MoveBy(int dx, int dy) {

@@ -28,8 +28,7 @@ void UnlockSlider::Create(SDL_Surface* wallpaperSurface) {
 }
 
 bool UnlockSlider::ArrowHitTest(int px, int py) const {
-    return PointOnRect(px, py, x + arrowX, y + arrowY, DrawingLayer::Width(arrow),
-                       DrawingLayer::Height(arrow));
+    return PartHitTest(arrow, arrowX, arrowY, px, py);
 }
 
 void UnlockSlider::MoveBy(int dx, int dy) {

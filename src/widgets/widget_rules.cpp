@@ -100,6 +100,11 @@ void WidgetBox::DrawInside(SDL_Surface* image, int imageX, int imageY, int fromR
     DrawPart(image, x - imageX, y + top - imageY, Width(), bottom - top, target, x, y + top);
 }
 
+bool WidgetBox::PartHitTest(const SDL_Surface* part, int partX, int partY, int px, int py) const {
+    return PointOnRect(px, py, x + partX, y + partY, DrawingLayer::Width(part),
+                       DrawingLayer::Height(part));
+}
+
 void WidgetBox::UpdateMoveArea(int oldX, int oldY) const {
     UpdateScreenRect(std::min(oldX, x), std::min(oldY, y), std::abs(x - oldX) + Width(),
                      std::abs(y - oldY) + Height());

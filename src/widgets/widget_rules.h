@@ -78,6 +78,9 @@ public:
     // repairs cover it, whatever the font size.
     void DrawInside(SDL_Surface* image, int imageX, int imageY, int fromRow, int toRow,
                     SDL_Surface* target) const;
+    // Whether (px, py) lies on `part`, an image drawn at (partX, partY) of
+    // the box, all four edges included.
+    bool PartHitTest(const SDL_Surface* part, int partX, int partY, int px, int py) const;
 
 protected:
     // Copies share the surfaces they point to: only a widget's Reset makes
