@@ -261,6 +261,10 @@ int DrawingLayer::FontLineSkip(TTF_Font* font) {
     return font ? TTF_FontLineSkip(font) : 0;
 }
 
+int DrawingLayer::FontAscent(TTF_Font* font) {
+    return font ? TTF_FontAscent(font) : 0;
+}
+
 SDL_Surface* DrawingLayer::RenderText(TTF_Font* font, const char* text, int r, int g, int b) {
     ErrorReport(0, "Creating text surface: ", text);
     int width = 0;

@@ -39,8 +39,9 @@ constexpr int kStandInBorderR = 200;
 constexpr int kStandInBorderG = 200;
 constexpr int kStandInBorderB = 200;
 
-// The clock draws its date line this far below its top; the time line above
-// it is cut there, the date line at the clock's bottom.
+// The clock draws its date line this far below its top; the time line stays
+// above it (raised to stand on it, and cut there, when it is large), the
+// date line above the clock's bottom.
 constexpr int kClockDateOffset = 47;
 
 // Settings page: the title's top, the dividers at these rows, the close

@@ -63,10 +63,13 @@ void ClockWidget::Compose(SDL_Surface* target, bool update) {
     const int h = Height();
     // Each line keeps to its own rows: the time above the date, the date
     // above the clock's bottom, so that no font size smears the screen or
-    // makes the lines overlap.
+    // makes the lines overlap. A time line whose baseline would fall below
+    // the date line's top is raised until it stands on it: the space above
+    // the digits goes first.
     constexpr int dateTop = theme::kClockDateOffset;
+    const int timeTop = y + std::min(0, dateTop - ScreenSurface.FontAscent(bigFont));
     DrawImage(background, x, y, target);
-    DrawInside(timeText, x + (w - DrawingLayer::Width(timeText)) / 2, y, 0, dateTop, target);
+    DrawInside(timeText, x + (w - DrawingLayer::Width(timeText)) / 2, timeTop, 0, dateTop, target);
     DrawInside(dateText, x + (w - DrawingLayer::Width(dateText)) / 2, y + dateTop, dateTop, h,
                target);
     if (update) UpdateScreenRect(x, y, w, h);

@@ -258,6 +258,7 @@ TEST_F(CoreDrawingTest, MissingSurfacesDrawNothingAndDoNotCrash) {
     ScreenSurface.FreeSurface(nullptr);
     ScreenSurface.CloseFont(nullptr);
     EXPECT_EQ(ScreenSurface.FontLineSkip(nullptr), 0);
+    EXPECT_EQ(ScreenSurface.FontAscent(nullptr), 0);
     int x = 0, y = 0;
     EXPECT_FALSE(FindOrigin(screen, 1, x, y));
 }
@@ -469,6 +470,8 @@ TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
     TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
     ASSERT_NE(font, nullptr);
     EXPECT_GT(ScreenSurface.FontLineSkip(font), 0);
+    EXPECT_GT(ScreenSurface.FontAscent(font), 0);
+    EXPECT_LT(ScreenSurface.FontAscent(font), ScreenSurface.FontLineSkip(font));
     SDL_Surface* text = Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255));
     ASSERT_NE(text, nullptr);
     EXPECT_GT(text->w, 0);
