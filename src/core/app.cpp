@@ -55,9 +55,13 @@ int IdleWaitMs(const Stopwatch& refresh, const Stopwatch& light) {
     return static_cast<int>(std::clamp(wait, 0LL, static_cast<long long>(kRefreshMs + 1)));
 }
 
+// Each redraws only what changed; what they push reaches the display in one
+// update.
 void RefreshWidgets() {
+    ScreenSurface.HoldPushes();
     clockWidget.Refresh();
     infoPanel.UpdateStatus();
+    ScreenSurface.PushHeld();
 }
 }  // namespace
 

@@ -86,7 +86,60 @@ SDL_Surface* KeyedForClearPixels(SDL_Surface* image) {
     SDL_SetColorKey(keyed.get(), SDL_SRCCOLORKEY | SDL_RLEACCEL, screenKey);
     return keyed.release();
 }
+
+int Right(const SDL_Rect& r) {
+    return r.x + r.w;
+}
+
+int Bottom(const SDL_Rect& r) {
+    return r.y + r.h;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < Right(b) && b.x < Right(a) && a.y < Bottom(b) && b.y < Bottom(a);
+}
+
+bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && Right(inner) <= Right(outer) &&
+           Bottom(inner) <= Bottom(outer);
+}
+
+SDL_Rect Around(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return DrawingLayer::MakeRect(left, top, std::max(Right(a), Right(b)) - left,
+                                  std::max(Bottom(a), Bottom(b)) - top);
+}
 }  // namespace
+
+void ScreenAreas::Add(SDL_Rect area) {
+    if (area.w == 0 || area.h == 0) return;
+    // A merged rectangle may reach further kept ones: the search starts over.
+    for (int i = 0; i < count;) {
+        if (Overlap(rects[i], area)) {
+            area = Around(rects[i], area);
+            rects[i] = rects[--count];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    rects[count++] = area;
+    if (count <= kMax) return;
+    for (int i = 1; i < count; ++i)
+        rects[0] = Around(rects[0], rects[i]);
+    count = 1;
+}
+
+void ScreenAreas::DropCoveredBy(const SDL_Rect& pushed) {
+    for (int i = 0; i < count;) {
+        if (Covers(pushed, rects[i])) {
+            rects[i] = rects[--count];
+        } else {
+            ++i;
+        }
+    }
+}
 
 SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
     if (alpha < 1) ErrorReport(1, "Surface is invisible.");
@@ -105,6 +158,7 @@ SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
 
 int DrawingLayer::ClearSurface(SDL_Surface* surface) {
     if (!surface) return -1;
+    if (surface == screen) unshown.Add(MakeRect(0, 0, surface->w, surface->h));
     return SDL_FillRect(surface, nullptr, 0);
 }
 
@@ -112,7 +166,10 @@ int DrawingLayer::Blit(int x, int y, SDL_Surface* source, SDL_Surface* destinati
                        SDL_Rect* sourceRect) {
     if (!source || !destination) return -1;
     SDL_Rect at = MakeRect(x, y, 0, 0);
-    return SDL_UpperBlit(source, sourceRect, destination, &at);
+    const int result = SDL_UpperBlit(source, sourceRect, destination, &at);
+    // SDL leaves in `at` the part of the destination it drew, clipped.
+    if (destination == screen) unshown.Add(at);
+    return result;
 }
 
 // The positioned blits place the whole source against the destination's
@@ -208,7 +265,8 @@ SDL_Rect DrawingLayer::MakeRect(int x, int y, int w, int h) {
 }
 
 bool DrawingLayer::Flip(SDL_Surface* surface) {
-    if (surface && surface == screen) screenDrawn = screenPushed = false;
+    // A failed flip is not tried again: the next drawing brings the next one.
+    if (surface && surface == screen) unshown.Clear();
     if (!surface || SDL_Flip(surface) == -1) {
         ErrorReport(2, "SDL_Flip function failed.");
         return false;
@@ -216,17 +274,46 @@ bool DrawingLayer::Flip(SDL_Surface* surface) {
     return true;
 }
 
-void DrawingLayer::ShowScreenChanges() {
-    if (!screen) return;
-    if (screenDrawn || (screenPushed && (screen->flags & SDL_DOUBLEBUF))) Flip(screen);
-    screenDrawn = screenPushed = false;
-}
-
 bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) {
     if (!surface) return true;
-    if (surface == screen) screenPushed = true;
+    if (surface == screen) {
+        // SDL takes a width or height of 0 as the screen's, and pushes
+        // nothing for a rectangle that reaches past its right or bottom edge.
+        const Uint32 width = w == 0 ? static_cast<Uint32>(surface->w) : static_cast<Uint32>(w);
+        const Uint32 height = h == 0 ? static_cast<Uint32>(surface->h) : static_cast<Uint32>(h);
+        if (static_cast<int>(x + width) > surface->w || static_cast<int>(y + height) > surface->h)
+            return true;
+        const SDL_Rect pushed = MakeRect(x, y, static_cast<int>(width), static_cast<int>(height));
+        if (holding) {
+            held.Add(pushed);
+            return true;
+        }
+        NoteShown(pushed);
+    }
     SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
     return true;
+}
+
+void DrawingLayer::NoteShown(const SDL_Rect& pushed) {
+    // With two buffers a push reaches the one that is not on display.
+    if (!(screen->flags & SDL_DOUBLEBUF)) unshown.DropCoveredBy(pushed);
+}
+
+void DrawingLayer::ShowScreenChanges() {
+    if (screen && ScreenChanged()) Flip(screen);
+}
+
+void DrawingLayer::HoldPushes() {
+    holding = true;
+}
+
+void DrawingLayer::PushHeld() {
+    holding = false;
+    if (!screen || held.Empty()) return;
+    SDL_UpdateRects(screen, held.Count(), held.Rects());
+    for (int i = 0; i < held.Count(); ++i)
+        NoteShown(held.Rects()[i]);
+    held.Clear();
 }
 
 void DrawingLayer::FreeSurface(SDL_Surface* surface) {

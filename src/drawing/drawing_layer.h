@@ -18,14 +18,28 @@ enum SlideDirection {
     SlideFromTop = 4
 };
 
+// A few areas of the screen, kept as at most kMax rectangles: an area that
+// overlaps one already kept is merged into it, and one more than kMax
+// merges them all into the rectangle around them.
+class ScreenAreas {
+public:
+    static constexpr int kMax = 4;
+    void Add(SDL_Rect area);
+    // Drops every kept rectangle that `pushed` covers whole.
+    void DropCoveredBy(const SDL_Rect& pushed);
+    void Clear() { count = 0; }
+    bool Empty() const { return count == 0; }
+    int Count() const { return count; }
+    SDL_Rect* Rects() { return rects; }
+
+private:
+    SDL_Rect rects[kMax + 1] = {};
+    int count = 0;
+};
+
 class DrawingLayer {
 public:
     SDL_Surface* screen = nullptr;
-    // What the screen holds that the display may not show yet, cleared by a
-    // flip of it: drawing left for the next frame, and rectangles pushed
-    // (shown already, unless the display flips between two buffers).
-    bool screenDrawn = false;
-    bool screenPushed = false;
 
     SDL_Surface* CreateSurface(int width, int height, int alpha);
     int ClearSurface(SDL_Surface* surface);
@@ -53,11 +67,18 @@ public:
     SDL_Surface* DuplicateSurface(SDL_Surface* source);
     static SDL_Rect MakeRect(int x, int y, int w, int h);
     bool Flip(SDL_Surface* surface);
-    // Shows what changed on the screen since its last frame with a flip;
-    // pushed rectangles alone need none where the display has one buffer,
-    // and an unchanged screen pushes nothing.
-    void ShowScreenChanges();
     bool UpdateRect(SDL_Surface* surface, int x, int y, int w, int h);
+    // Whether the screen holds drawing that the display does not show yet:
+    // drawn since the last frame and not pushed since (on a display that
+    // flips between two buffers, only a frame shows it).
+    bool ScreenChanged() const { return !unshown.Empty(); }
+    // Shows that drawing with a frame (Flip); a screen as shown pushes
+    // nothing.
+    void ShowScreenChanges();
+    // From HoldPushes to PushHeld the rectangles pushed to the screen are
+    // collected, and PushHeld pushes them all in one update.
+    void HoldPushes();
+    void PushHeld();
     void FreeSurface(SDL_Surface* surface);
     SDL_Surface* LoadImageFile(const char* path);
     TTF_Font* LoadFont(const char* path, int size);
@@ -71,6 +92,12 @@ public:
     // A missing image or text counts as 0x0: it has no size and draws nothing.
     static int Width(const SDL_Surface* surface) { return surface ? surface->w : 0; }
     static int Height(const SDL_Surface* surface) { return surface ? surface->h : 0; }
+
+private:
+    ScreenAreas unshown;  // drawn on the screen, not shown yet
+    ScreenAreas held;     // pushed while pushes are held
+    bool holding = false;
+    void NoteShown(const SDL_Rect& pushed);
 };
 
 extern DrawingLayer ScreenSurface;

@@ -12,6 +12,7 @@
 #include "sk.h"
 #include "stopwatch.h"
 #include "theme_geometry.h"
+#include "wait_event.h"
 
 SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
     restoreNormalDisplay();
@@ -94,6 +95,8 @@ void SettingsScreen::drawButton(SDL_Surface* image) {
     ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, image, ScreenSurface.screen);
 }
 
+// A frame shows what the pass drew. While the list does not glide nothing
+// changes until the next event: the page sleeps until it comes.
 void SettingsScreen::run() {
     Stopwatch frame;
     running = true;
@@ -102,7 +105,8 @@ void SettingsScreen::run() {
         frame.start();
         dispatchEvents();
         if (list.flowing) list.selfFlow(true);
-        ScreenSurface.Flip(ScreenSurface.screen);
+        ScreenSurface.ShowScreenChanges();
+        if (running && !list.flowing) WaitForEvent(nullptr);
         CapFrameRate(frame);
     } while (running);
 }

@@ -7,6 +7,7 @@
 #include "app.h"
 #include "device.h"
 #include "sk_internal.h"
+#include "wait_event.h"
 
 namespace SK {
 char layoutLetter = 'C';
@@ -138,6 +139,7 @@ void Open() {
     state.closeRequested = false;
     state.headHidden = false;
     state.hideHeadRequested = false;
+    state.frameStill = false;
 }
 
 bool RunLoop() {
@@ -149,8 +151,13 @@ bool RunLoop() {
         app.leaveOnQuitSignal();
         frame.start();
         TakeEvents();
-        RenderCore();
-        SDL_Flip(state.screen);
+        if (state.frameStill) {
+            // Nothing to draw until a touch comes: asleep until an event.
+            WaitForEvent(nullptr);
+        } else {
+            RenderCore();
+            SDL_Flip(state.screen);
+        }
         WaitRestOfFrame(frame);
     }
     return true;
@@ -158,6 +165,7 @@ bool RunLoop() {
 
 void HandleTouch(int x, int y) {
     if (!state.active || !state.initialised) return;
+    state.frameStill = false;
     const ThemeImages& images = state.images;
     if (InsidePart(x, y, state.keyboard, images.keybChar)) {
         PerformKey(FindLayoutKey(x, y));

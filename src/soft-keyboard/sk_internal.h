@@ -116,6 +116,9 @@ struct State {
     bool closeRequested = false;  // the running slide-out ends the edit
     bool hideHeadRequested = false;
     bool headHidden = false;
+    // The last frame shows what the next would draw: nothing slides, no key
+    // shows pressed and no touch came since.
+    bool frameStill = false;
     Stopwatch animClock;
 
     SDL_Surface* screen = nullptr;  // the video surface, not owned

@@ -138,6 +138,11 @@ void RunAnimations() {
     }
 }
 
+// A slide runs or is about to start.
+bool Sliding() {
+    return state.snapshotPending || state.showing || state.hiding || state.hideHeadRequested;
+}
+
 // ---- Drawing ----------------------------------------------------------------------
 void BlitAt(SDL_Surface* image, int x, int y, SDL_Surface* target = state.screen) {
     if (!image) return;
@@ -325,7 +330,9 @@ void RenderCore() {
     if (!state.active || !state.initialised) return;
     RunAnimations();
     if (!state.active || !state.initialised) return;  // the slide-out just ended the edit
+    const bool keyPressed = state.pressedKey != 0;
     DrawFrame();
+    state.frameStill = !keyPressed && !Sliding();
 }
 
 void SlideIn(Part part) {

@@ -68,7 +68,6 @@ bool UnlockSlider::ArrowMoveTo(int ax) {
     DrawPart(background, arrowX, arrowY, aw, ah, ScreenSurface.screen, screenX, screenY);
     arrowX = ax;
     DrawArrow(ScreenSurface.screen);
-    ScreenSurface.screenDrawn = true;
     return unlocked;
 }
 

@@ -128,7 +128,7 @@ struct Monkey {
     Uint32 lastFrameMs = 0;
     int framesAtSameMs = 0;
     bool insideWait = false;
-    bool capturing = false;  // a key capture waits (SDL_WaitEvent while lit)
+    bool capturing = false;  // a key capture waits (SDL_WaitEvent for an event while lit)
     bool sawDark = false;
     bool keyboardWasActive = false;
     bool reported = false;
@@ -649,7 +649,9 @@ int SDL_PollEvent(SDL_Event* event) {
 int SDL_WaitEvent(SDL_Event* event) {
     Monkey& m = monkey();
     if (!m.active) return fake_clock_SDL_WaitEvent(event);
-    if (Lit() && !m.capturing) {
+    // A still page sleeps until an event comes without taking it; the key
+    // capture waits to take the key.
+    if (event && Lit() && !m.capturing) {
         m.capturing = true;
         ++m.counts.captures;
     }

@@ -16,6 +16,7 @@
 #include "fake_clock.h"
 #include "globals.h"
 #include "info_panel.h"
+#include "qt.h"
 #include "test_files.h"
 #include "unlock_slider.h"
 
@@ -30,6 +31,34 @@ using test_files::WorkPath;
 int flips = 0;
 int quitAfterFlips = 0;
 constexpr int kRunawayFlips = 200000;
+
+// Once a test names a file, every push to the display goes into it as one
+// line, with the time: "MS flip", or "MS update N" and the N rectangles
+// (x y w h) of one SDL_UpdateRect or SDL_UpdateRects call. SDL's push
+// functions call each other: only the program's own call is written.
+std::string pushLog;
+int pushDepth = 0;
+
+template <typename Push>
+void LoggedPush(const std::string& what, Push push) {
+    if (!pushLog.empty() && pushDepth == 0) {
+        FILE* file = fopen(pushLog.c_str(), "a");
+        fprintf(file, "%u %s\n", fake_clock::now(), what.c_str());
+        fclose(file);
+    }
+    ++pushDepth;
+    push();
+    --pushDepth;
+}
+
+std::string Rects(int count, const SDL_Rect* rects) {
+    std::string text = "update " + std::to_string(count);
+    for (int i = 0; i < count; ++i) {
+        for (int value : {int{rects[i].x}, int{rects[i].y}, int{rects[i].w}, int{rects[i].h}})
+            text += " " + std::to_string(value);
+    }
+    return text;
+}
 }  // namespace
 
 extern "C" int SDL_Flip(SDL_Surface* screen) {
@@ -39,7 +68,22 @@ extern "C" int SDL_Flip(SDL_Surface* screen) {
         SDL_Event quit = fake_clock::quit();
         SDL_PushEvent(&quit);
     }
-    return real(screen);
+    int result = 0;
+    LoggedPush("flip", [&] { result = real(screen); });
+    return result;
+}
+
+extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    static auto real = reinterpret_cast<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>(
+        dlsym(RTLD_NEXT, "SDL_UpdateRect"));
+    const SDL_Rect rect = DrawingLayer::MakeRect(x, y, static_cast<int>(w), static_cast<int>(h));
+    LoggedPush(Rects(1, &rect), [&] { real(screen, x, y, w, h); });
+}
+
+extern "C" void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
+    static auto real = reinterpret_cast<void (*)(SDL_Surface*, int, SDL_Rect*)>(
+        dlsym(RTLD_NEXT, "SDL_UpdateRects"));
+    LoggedPush(Rects(count, rects), [&] { real(screen, count, rects); });
 }
 
 namespace {
@@ -168,11 +212,58 @@ TEST_F(CoreAppDeathTest, RefreshComesOnlyAfterMoreThanTwoSeconds) {
               (std::vector<std::string>{"1999 None", "2001 None", "2002 Storage"}));
 }
 
-// The arrow glides back one pixel per pass from its right end: something
-// moves in every pass for a good while. An event (of a type nobody handles)
-// wakes the still loop, as the release that sets an arrow returning would.
+// Left alone, a lit screen is copied to the display only when a refresh
+// changes it, and then in one update of what changed; a touch still shows at
+// once (within a frame's budget, which a pass of the old loop took).
+TEST_F(CoreAppDeathTest, ALitUntouchedScreenPushesOnlyWhatARefreshChanges) {
+    Write(keys::InfoStartupVisible, true);
+    Write(keys::LightTime, 10);
+    static std::string status;
+    status = WorkPath("usb-status");
+    std::remove(status.c_str());
+    setenv("VORLA_USB_STATUS", status.c_str(), 1);
+    const std::string pushes = WorkPath("app.pushes");
+    std::remove(pushes.c_str());
+    EXPECT_EXIT(
+        {
+            // The wall clock shows hh:mm:57 at the start: the minute turns
+            // 3 s in, between the first refresh (2001 ms) and the second
+            // (4002 ms); the USB status changes between them too.
+            host::setTimeSource([] { return time_t{1715938857} + fake_clock::now() / 1000; });
+            fake_clock::scheduleAction(1, [pushes] { pushLog = pushes; });
+            fake_clock::scheduleAction(
+                2500, [] { std::ofstream(status) << "MotMas\nIP=0.0.0.0\nCABLE=1\nCHARGING=0\n"; });
+            fake_clock::scheduleAction(4500, [] {
+                Note("4002 update 2 %d %d %d %d %d %d %d %d", clockWidget.x, clockWidget.y,
+                     clockWidget.Width(), clockWidget.Height(), infoPanel.x, infoPanel.y,
+                     infoPanel.Width(), infoPanel.Height());
+                SDL_Event press = fake_clock::touchDown(infoPanel.x + infoPanel.buttonX + 1,
+                                                        infoPanel.y + infoPanel.buttonY + 1);
+                SDL_PushEvent(&press);
+            });
+            fake_clock::schedule(5000, fake_clock::quit());
+            app.run(nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    const std::vector<std::string> expected = ReadLines(notes);
+    const std::vector<std::string> pushed = ReadLines(pushes);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(pushed.size(), 2u) << ReadFile(pushes).value_or("");
+    EXPECT_EQ(pushed[0], expected[0]);
+    // The pressed settings button, shown with a frame.
+    const int pressShownMs = std::stoi(pushed[1]);
+    EXPECT_EQ(pushed[1], std::to_string(pressShownMs) + " flip");
+    EXPECT_GE(pressShownMs, 4500);
+    EXPECT_LE(pressShownMs, 4500 + 1000 / 55);
+}
+
+// The arrow glides back one pixel per pass from its right end, on the shown
+// slider: something moves in every pass for a good while. An event (of a
+// type nobody handles) wakes the still loop, as the release that sets an
+// arrow returning would.
 void ReturnArrowFromFarRight() {
     Write(keys::ArrowRetSpeed, 1);
+    unlockSlider.ShowHide(-1);
     unlockSlider.arrowX = Read(keys::ArrowXMax) - DrawingLayer::Width(unlockSlider.arrow);
     unlockSlider.arrowReturning = true;
     SDL_Event wake{};

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config_keys.h"
@@ -16,29 +18,55 @@
 #include "test_files.h"
 
 // The display as the drawing layer sees it: SDL_Flip can be made to fail,
-// and every rectangle pushed with SDL_UpdateRect is recorded.
+// flips are counted, every rectangle pushed with SDL_UpdateRect is recorded
+// and so is every call of SDL_UpdateRects. SDL's push functions call each
+// other: only the calls from outside SDL count.
 namespace {
 
 using test_files::CapturedStdout;
 using test_files::WorkPath;
 bool failFlips = false;
+int flips = 0;
 std::vector<SDL_Rect> updatedRects;
+std::vector<std::vector<SDL_Rect>> updateCalls;
+int pushDepth = 0;
 // Called with the surface at every flip, before it is shown.
 std::function<void(SDL_Surface*)> onFlip;
+
+// Runs SDL's own push, during which the pushes it makes are not recorded.
+template <typename Push>
+void InsideSdl(Push push) {
+    ++pushDepth;
+    push();
+    --pushDepth;
+}
 }  // namespace
 
 extern "C" int SDL_Flip(SDL_Surface* screen) {
     static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
     if (onFlip) onFlip(screen);
+    if (pushDepth == 0) ++flips;
     if (failFlips) return -1;
-    return real(screen);
+    int result = 0;
+    InsideSdl([&] { result = real(screen); });
+    return result;
 }
 
 extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     static auto real = reinterpret_cast<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>(
         dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    updatedRects.push_back(DrawingLayer::MakeRect(x, y, static_cast<int>(w), static_cast<int>(h)));
-    real(screen, x, y, w, h);
+    if (pushDepth == 0) {
+        updatedRects.push_back(
+            DrawingLayer::MakeRect(x, y, static_cast<int>(w), static_cast<int>(h)));
+    }
+    InsideSdl([&] { real(screen, x, y, w, h); });
+}
+
+extern "C" void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
+    static auto real = reinterpret_cast<void (*)(SDL_Surface*, int, SDL_Rect*)>(
+        dlsym(RTLD_NEXT, "SDL_UpdateRects"));
+    if (pushDepth == 0) updateCalls.emplace_back(rects, rects + count);
+    InsideSdl([&] { real(screen, count, rects); });
 }
 
 namespace {
@@ -97,6 +125,7 @@ protected:
         failFlips = false;
         onFlip = nullptr;
         updatedRects.clear();
+        updateCalls.clear();
         ScreenSurface.ClearSurface(ScreenSurface.screen);
     }
     void TearDown() override {
@@ -333,6 +362,150 @@ TEST_F(CoreDrawingTest, ScreenRectanglesAreClippedAndEmptyOnesSkipped) {
         EXPECT_EQ(updatedRects[0].w, c.cw);
         EXPECT_EQ(updatedRects[0].h, c.ch);
     }
+}
+
+using Box = std::tuple<int, int, int, int>;
+
+Box BoxOf(const SDL_Rect& r) {
+    return Box{r.x, r.y, r.w, r.h};
+}
+
+std::vector<Box> Boxes(const SDL_Rect* rects, int count) {
+    std::vector<Box> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes.push_back(BoxOf(rects[i]));
+    std::sort(boxes.begin(), boxes.end());
+    return boxes;
+}
+
+TEST(ScreenAreasTest, OverlapsMergeAndMoreThanFourAreasBecomeTheRectangleAroundThem) {
+    const struct {
+        const char* what;
+        std::vector<Box> added;
+        std::vector<Box> kept;
+    } cases[] = {
+        {"empty", {{5, 5, 0, 3}, {5, 5, 3, 0}}, {}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
+        {"inside", {{0, 0, 10, 10}, {2, 2, 3, 3}}, {{0, 0, 10, 10}}},
+        {"edge to edge", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 10, 10}, {10, 0, 10, 10}}},
+        {"a bridge", {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 5}}, {{0, 0, 30, 10}}},
+        {"four apart",
+         {{0, 0, 1, 1}, {10, 0, 1, 1}, {20, 0, 1, 1}, {30, 0, 1, 1}},
+         {{0, 0, 1, 1}, {10, 0, 1, 1}, {20, 0, 1, 1}, {30, 0, 1, 1}}},
+        {"five apart",
+         {{0, 0, 1, 1}, {10, 0, 1, 1}, {20, 0, 1, 1}, {30, 0, 1, 1}, {40, 5, 1, 1}},
+         {{0, 0, 41, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenAreas areas;
+        for (const auto& [x, y, w, h] : c.added)
+            areas.Add(DrawingLayer::MakeRect(x, y, w, h));
+        EXPECT_EQ(Boxes(areas.Rects(), areas.Count()), c.kept);
+        EXPECT_EQ(areas.Empty(), c.kept.empty());
+    }
+}
+
+// Drawing on the screen waits for the next frame unless pushes showed it
+// all; a frame then shows it, and a screen as shown gets no frame.
+TEST_F(CoreDrawingTest, DrawingOnTheScreenShowsWithTheNextFrameUnlessPushed) {
+    SDL_Surface* screen = ScreenSurface.screen;
+    SDL_Surface* tile = Own(MarkedPicture(1, 20, 10));
+    SDL_Surface* other = Own(MarkedPicture(2, kScreenWidth, kScreenHeight));
+    const auto tileAt = [&](int x, int y) { ScreenSurface.Blit(x, y, tile, screen); };
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        bool changed;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a blit", [&] { tileAt(30, 40); }, true},
+        {"a blit on another surface", [&] { ScreenSurface.Blit(30, 40, tile, other); }, false},
+        {"a blit off the screen", [&] { tileAt(kScreenWidth, 40); }, false},
+        {"a blit and a push around it",
+         [&] {
+             tileAt(30, 40);
+             ScreenSurface.UpdateRect(screen, 20, 30, 40, 40);
+         },
+         false},
+        {"a blit and a push of part of it",
+         [&] {
+             tileAt(30, 40);
+             ScreenSurface.UpdateRect(screen, 30, 40, 10, 10);
+         },
+         true},
+        {"a blit at the corner and the push of what shows",
+         [&] {
+             tileAt(230, 315);
+             UpdateScreenRect(230, 315, 20, 10);
+         },
+         false},
+        {"a blit and a push past the edge, which SDL refuses",
+         [&] {
+             tileAt(230, 315);
+             ScreenSurface.UpdateRect(screen, 230, 315, 20, 10);
+         },
+         true},
+        {"two blits apart, each pushed",
+         [&] {
+             tileAt(0, 0);
+             tileAt(200, 300);
+             UpdateScreenRect(0, 0, 20, 10);
+             UpdateScreenRect(200, 300, 20, 10);
+         },
+         false},
+        {"two blits apart, one pushed",
+         [&] {
+             tileAt(0, 0);
+             tileAt(200, 300);
+             UpdateScreenRect(0, 0, 20, 10);
+         },
+         true},
+        {"a cleared screen", [&] { ScreenSurface.ClearSurface(screen); }, true},
+        {"a cleared screen pushed whole",
+         [&] {
+             ScreenSurface.ClearSurface(screen);
+             ScreenSurface.UpdateRect(screen, 0, 0, 0, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenSurface.Flip(screen);
+        flips = 0;
+        c.draw();
+        EXPECT_EQ(ScreenSurface.ScreenChanged(), c.changed);
+        ScreenSurface.ShowScreenChanges();
+        ScreenSurface.ShowScreenChanges();
+        EXPECT_EQ(flips, c.changed ? 1 : 0);
+        EXPECT_FALSE(ScreenSurface.ScreenChanged());
+    }
+}
+
+TEST_F(CoreDrawingTest, HeldPushesReachTheDisplayInOneUpdate) {
+    SDL_Surface* screen = ScreenSurface.screen;
+    SDL_Surface* tile = Own(MarkedPicture(1, 20, 10));
+    ScreenSurface.Flip(screen);
+    ScreenSurface.Blit(10, 10, tile, screen);
+    ScreenSurface.Blit(100, 200, tile, screen);
+    updateCalls.clear();
+    ScreenSurface.HoldPushes();
+    UpdateScreenRect(10, 10, 20, 10);
+    UpdateScreenRect(100, 200, 20, 10);
+    UpdateScreenRect(15, 12, 5, 5);
+    EXPECT_TRUE(updatedRects.empty());
+    EXPECT_TRUE(updateCalls.empty());
+    EXPECT_TRUE(ScreenSurface.ScreenChanged());
+    ScreenSurface.PushHeld();
+    ASSERT_EQ(updateCalls.size(), 1u);
+    EXPECT_EQ(Boxes(updateCalls[0].data(), static_cast<int>(updateCalls[0].size())),
+              (std::vector<Box>{{10, 10, 20, 10}, {100, 200, 20, 10}}));
+    EXPECT_FALSE(ScreenSurface.ScreenChanged());
+    // Nothing held: nothing pushed, and pushes go out at once again.
+    ScreenSurface.PushHeld();
+    EXPECT_EQ(updateCalls.size(), 1u);
+    UpdateScreenRect(0, 0, 5, 5);
+    EXPECT_EQ(updatedRects.size(), 1u);
 }
 
 // A 2x2 TGA file (which SDL_image reads by its extension): blue, green, red

@@ -30,6 +30,14 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     return real ? real(from, to) : -1;
 }
 
+// Counts the frames shown.
+int flips = 0;
+extern "C" int SDL_Flip(SDL_Surface* screen) {
+    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    ++flips;
+    return real ? real(screen) : -1;
+}
+
 namespace {
 
 // Where the shipped theme puts the close button: its image's size, centred
@@ -263,6 +271,37 @@ TEST_F(ScreenPageTest, EachPassIsCappedAtTheConfiguredFrameRate) {
         SettingsScreen screen(wallpaper);
         EXPECT_EQ(waitedMs() - before, c.waitedMs);
     }
+}
+
+// Frames and frame-cap waits seen by the time of each note.
+struct PageNote {
+    int flips;
+    Uint64 waitedMs;
+};
+
+// A page left alone shows no frames and sleeps until the next event instead
+// of waiting out frame after frame; a released drag glides on frame by frame
+// until the list comes to rest, then the page is still again.
+TEST_F(ScreenPageTest, AStillPageShowsNoFramesAndSleepsUntilTouched) {
+    std::vector<PageNote> notes;
+    const auto note = [&notes] { notes.push_back(PageNote{flips, waitedMs()}); };
+    for (Uint32 at : {1000u, 3000u, 6000u, 8000u})
+        scheduleAction(at, note);
+    const int listX = theme::kSettingsListX + 20;
+    schedule(3000, touchDown(listX, 200));
+    for (Uint32 step = 1; step <= 5; ++step)
+        schedule(3000 + 20 * step, motion(listX, 200 - 20 * static_cast<int>(step), 0, -20));
+    schedule(3120, touchUp(listX, 100));
+    tap(8000, button.centreX(), button.centreY());
+    guardWithQuit();
+    SettingsScreen screen(wallpaper);
+    EXPECT_TRUE(app.running) << "closed by the quit instead";
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[1].flips, notes[0].flips);
+    EXPECT_EQ(notes[1].waitedMs, notes[0].waitedMs);
+    EXPECT_GT(notes[2].flips, notes[1].flips + 3) << "the glide showed no frames";
+    EXPECT_EQ(notes[3].flips, notes[2].flips);
+    EXPECT_EQ(notes[3].waitedMs, notes[2].waitedMs);
 }
 
 TEST_F(ScreenPageTest, TheInfoPanelIsHiddenUnlessItWasToShowBeforeTheVisit) {

@@ -1,6 +1,16 @@
 // Whole edits on the dummy screen with controlled time: taps scheduled on the
 // clock, the modal loop taking every event, and the text handed back.
+#include <dlfcn.h>
+
 #include "test_sk_fixture.h"
+
+// Counts the frames shown.
+int flips = 0;
+extern "C" int SDL_Flip(SDL_Surface* screen) {
+    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    ++flips;
+    return real ? real(screen) : -1;
+}
 
 namespace {
 using namespace sk_test;
@@ -109,6 +119,26 @@ TEST_F(EditTest, EditRunsAtTwentyFiveFramesPerSecond) {
     char buffer[56] = "";
     SK::EditText(buffer);
     EXPECT_EQ((std::vector<int>{320, 311, 302, 293, 284}), keyboardY);
+}
+
+// Once the slide-in is over the keyboard shows no frames and sleeps until a
+// touch (no frame waits either); a key shows pressed in one frame and
+// released in the next, then all is still again.
+TEST_F(EditTest, AStillKeyboardShowsNoFramesUntilTouched) {
+    std::vector<std::pair<int, Uint64>> seen;  // frames and frame waits so far
+    fake_clock::reset(0);
+    for (Uint32 at : {kFirstTapMs, 2000u, 3000u, 4000u})
+        fake_clock::scheduleAction(at,
+                                   [&seen] { seen.emplace_back(flips, fake_clock::waitedMs()); });
+    fake_clock::schedule(2000, TapKey("1"));
+    fake_clock::schedule(4000, Outside());
+    char buffer[56] = "";
+    SK::EditText(buffer);
+    EXPECT_STREQ("1", buffer);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2].first, seen[1].first + 2);
+    EXPECT_EQ(seen[3], seen[2]);
 }
 
 TEST_F(EditTest, TapDuringTheSlideInTypesTheKeyDrawnUnderIt) {
