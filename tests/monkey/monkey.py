@@ -9,8 +9,8 @@ and the stream goes on until the number of events asked for has been sent.
               --work /tmp/monkey --seed 7 --events 1000000
 
 Allowed endings: an unlock, SDL_QUIT, the loss of the input focus. A crash, an
-abort, a sanitizer report, a hang (no frame for a set time while lit, or
-events left unread) or any other ending fails the run: the seed, the run
+abort, a sanitizer report, a hang (events left unread for a set time, or no
+progress in real time) or any other ending fails the run: the seed, the run
 and the last events are printed with the commands that replay it.
 
 In a cross build the program runs under the build's emulator, given part by
