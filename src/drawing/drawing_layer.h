@@ -87,7 +87,10 @@ public:
     int FontAscent(TTF_Font* font);
     SDL_Surface* RenderText(TTF_Font* font, const char* text, int r, int g, int b);
     void CloseFont(TTF_Font* font);
-    void SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface* target);
+    // Slides incoming over what target shows; `shown`, when given, is a copy
+    // of what target shows that the caller holds (otherwise one is made).
+    void SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface* target,
+                     SDL_Surface* shown = nullptr);
 
     // A missing image or text counts as 0x0: it has no size and draws nothing.
     static int Width(const SDL_Surface* surface) { return surface ? surface->w : 0; }

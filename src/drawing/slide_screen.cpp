@@ -41,12 +41,14 @@ bool IsSlideDirection(int direction) {
 }
 }  // namespace
 
-void DrawingLayer::SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface* target) {
+void DrawingLayer::SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface* target,
+                               SDL_Surface* shown) {
     if (!incoming || !target || target->w != incoming->w || target->h != incoming->h) {
         ErrorReport(2, "Could not slide screen because of different sdl surface sizes.");
         return;
     }
-    const ScopedSurface snapshot(DuplicateSurface(target));
+    const ScopedSurface copy(shown ? nullptr : DuplicateSurface(target));
+    SDL_Surface* snapshot = shown ? shown : copy.get();
     if (IsSlideDirection(direction)) {
         int w = target->w;
         int h = target->h;
@@ -55,7 +57,7 @@ void DrawingLayer::SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface
         // takes its place.
         for (long long a = ReadAtLeast(keys::SlideSpeed, 1); a <= limit;
              a += ReadAtLeast(keys::SlideSpeed, 1)) {
-            DrawSlideFrame(direction, static_cast<int>(a), w, h, snapshot.get(), incoming, target);
+            DrawSlideFrame(direction, static_cast<int>(a), w, h, snapshot, incoming, target);
             Flip(target);
         }
     }

@@ -98,9 +98,12 @@ void SettingItem::activate() {
         SDL_Surface* before = ScreenSurface.DuplicateSurface(screen);
         char buffer[kEditBufferSize];
         std::snprintf(buffer, sizeof buffer, "%d", number);
+        // The keyboard's images are loaded only for the edit.
+        SK::Init();
         SK::layoutLetter = 'N';
         SK::SetTitle(label);
         SK::EditText(buffer);
+        SK::Release();
         buffer[sizeof buffer - 1] = '\0';
         ScreenSurface.BlitTopLeft(before, screen);
         ScreenSurface.FreeSurface(before);

@@ -97,14 +97,19 @@ bool SettingsList::rowHidden(int top, int rowHeight) const {
     return above || top >= scrollPos + height;
 }
 
+SDL_Rect SettingsList::rowsArea() const {
+    return DrawingLayer::MakeRect(x + theme::kSettingsListInset, y + theme::kSettingsListInset,
+                                  std::max(width - 2 * theme::kSettingsListInset, 0),
+                                  std::max(height - 2 * theme::kSettingsListInset, 0));
+}
+
 void SettingsList::draw(SDL_Surface* target) {
     const int innerWidth = width - 2 * theme::kSettingsListInset;
     const int innerHeight = height - 2 * theme::kSettingsListInset;
     SDL_Surface* work = nullptr;
     if (innerWidth > 0 && innerHeight > 0) {
         work = ScreenSurface.CreateSurface(innerWidth, innerHeight, 255);
-        SDL_Rect area = DrawingLayer::MakeRect(
-            x + theme::kSettingsListInset, y + theme::kSettingsListInset, innerWidth, innerHeight);
+        SDL_Rect area = rowsArea();
         ScreenSurface.Blit(0, 0, backdrop, work, &area);
     }
     const int dividerHeight = DrawingLayer::Height(divider);

@@ -33,6 +33,8 @@ public:
 
     void init(SDL_Surface* backdrop, int x, int y, int width, int height);
     void draw(SDL_Surface* target);
+    // Where draw puts the rows: the list's rectangle less its inset.
+    SDL_Rect rowsArea() const;
     void scrollBy(int delta, bool update);
     void selfFlow(bool go);
     bool contains(int px, int py) const;

@@ -9,17 +9,20 @@
 #include "device.h"
 #include "drawing_layer.h"
 #include "info_panel.h"
-#include "sk.h"
 #include "stopwatch.h"
 #include "theme_geometry.h"
 #include "wait_event.h"
 
+// Alive while the page is open: the screen, the wallpaper, the page and the
+// lock screen as it was (slid back at the end); the keyboard's images only
+// while a number is edited.
 SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
     restoreNormalDisplay();
     savedScreen = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
+    buttonImage = LoadThemeImage("settings/but.png");
+    buttonPressedImage = LoadThemeImage("settings/butp.png");
     composePage(wallpaper);
-    SK::Init();
-    slideIn();
+    slideIn(wallpaper);
     run();
 }
 
@@ -33,7 +36,6 @@ SettingsScreen::~SettingsScreen() {
     ScreenSurface.FreeSurface(savedScreen);
     ScreenSurface.FreeSurface(buttonImage);
     ScreenSurface.FreeSurface(buttonPressedImage);
-    SK::Release();
 }
 
 // While the page is open the phone's own LCD sleep time is in force.
@@ -45,6 +47,17 @@ void SettingsScreen::restoreNormalDisplay() {
 
 void SettingsScreen::composePage(SDL_Surface* wallpaper) {
     page = ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255);
+    const int listY = drawPage(wallpaper);
+    const int listHeight =
+        std::max(theme::kSettingsListBottom - listY, theme::kSettingsListMinHeight);
+    list.init(page, theme::kSettingsListX, theme::kSettingsListBottom - listHeight,
+              theme::kSettingsListWidth, listHeight);
+    drawTitle();
+}
+
+// Everything of the page but its title and the list: wallpaper, background,
+// dividers and the close button. Returns the row under which the list starts.
+int SettingsScreen::drawPage(SDL_Surface* wallpaper) {
     SDL_Rect whole = DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
     ScreenSurface.BlitTopLeft(wallpaper, page, &whole);
 
@@ -54,13 +67,10 @@ void SettingsScreen::composePage(SDL_Surface* wallpaper) {
     const ScopedSurface delimiter(LoadThemeImage("settings/delim1.png"));
     ScreenSurface.Blit(0, theme::kSettingsBottomDividerY, delimiter.get(), page);
     ScreenSurface.Blit(0, theme::kSettingsTopDividerY, delimiter.get(), page);
-    const int listY = DrawingLayer::Height(delimiter.get()) + theme::kSettingsListTopOffset;
-    const int listHeight =
-        std::max(theme::kSettingsListBottom - listY, theme::kSettingsListMinHeight);
-    list.init(page, theme::kSettingsListX, theme::kSettingsListBottom - listHeight,
-              theme::kSettingsListWidth, listHeight);
-
-    drawTitle();
+    // The button lies below the list's rows: drawn into the page, it is the
+    // same wherever the page is shown.
+    ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, buttonImage, page);
+    return DrawingLayer::Height(delimiter.get()) + theme::kSettingsListTopOffset;
 }
 
 void SettingsScreen::drawTitle() {
@@ -68,13 +78,18 @@ void SettingsScreen::drawTitle() {
     ScreenSurface.BlitCenteredX(theme::kSettingsTitleY, title.get(), page);
 }
 
-void SettingsScreen::slideIn() {
-    const ScopedSurface frame(ScreenSurface.DuplicateSurface(page));
-    list.draw(frame.get());
-    buttonImage = LoadThemeImage("settings/but.png");
-    buttonPressedImage = LoadThemeImage("settings/butp.png");
-    ScreenSurface.Blit(buttonX(), theme::kSettingsButtonY, buttonImage, frame.get());
-    if (frame) ScreenSurface.SlideScreen(SlideFromRight, frame.get(), ScreenSurface.screen);
+// The first frame is the page with the list drawn into it, slid in over the
+// lock screen already copied; the page under the list's rows is then drawn
+// again from its sources, rather than kept twice.
+void SettingsScreen::slideIn(SDL_Surface* wallpaper) {
+    if (!page) return;
+    list.draw(page);
+    ScreenSurface.SlideScreen(SlideFromRight, page, ScreenSurface.screen, savedScreen);
+    SDL_Rect rows = list.rowsArea();
+    SDL_SetClipRect(page, &rows);
+    drawPage(wallpaper);
+    drawTitle();
+    SDL_SetClipRect(page, nullptr);
 }
 
 int SettingsScreen::buttonX() const {

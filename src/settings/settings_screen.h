@@ -37,7 +37,8 @@ public:
 private:
     void restoreNormalDisplay();
     void composePage(SDL_Surface* wallpaper);
+    int drawPage(SDL_Surface* wallpaper);
     void drawTitle();
-    void slideIn();
+    void slideIn(SDL_Surface* wallpaper);
     void drawButton(SDL_Surface* image);
 };

@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "setting_item.h"
+#include "test_files.h"
 #include "test_settings_support.h"
 
 using namespace settings_test;
@@ -281,9 +282,11 @@ TEST_F(SettingsItemTest, TappingAYesNoRowFlipsItWithAPulse) {
 }
 
 TEST_F(SettingsItemTest, ANumberConfirmedUnchangedComesBackAsItsDigits) {
-    // The keyboard is not set up here, so the edit hands the text back as it
-    // was offered.
+    // Without the keyboard's theme (an empty working directory) the keyboard
+    // cannot be set up, so the edit hands the text back as it was offered.
     useFont(16);
+    const test_files::TempDir empty;
+    const test_files::ScopedWorkingDirectory inEmpty(empty.path());
     list.width = kListWidth;
     list.height = 100;
     for (int offered : {-5, 7, 0, INT_MIN}) {
