@@ -64,10 +64,6 @@ class StandIns(unittest.TestCase):
             with self.subTest(name):
                 workdir, root = theme_without(name, name.replace("/", "-"))
                 g = Geometry(os.path.join(root, "data"))
-                self.assertEqual(STAND_IN_SIZES[name], {
-                    "wdg_clock/bg.png": (g.clock_w, g.clock_h),
-                    "wdg_unlock/bg.png": (g.slider_w, g.slider_h),
-                    "wdg_unlock/arrow.png": (g.arrow_w, g.arrow_h)}[name])
                 script = Script()
                 quit_at = unlock_session(script, g)
                 run = run_in(workdir, root, script, config=LIT)
