@@ -166,7 +166,9 @@ def idle_rates(pids, seconds):
 
 
 def memory_kib(pid):
-    """Resident, private (clean + dirty) and peak resident memory, in KiB."""
+    """Resident, private (clean + dirty), private dirty (the pages the process
+    wrote itself: its heap and surfaces, no library code that happens to be
+    mapped by nobody else) and peak resident memory, in KiB."""
     with open("/proc/%d/smaps_rollup" % pid) as f:
         text = f.read()
 
@@ -174,7 +176,7 @@ def memory_kib(pid):
         return int(re.search(r"^%s:\s+(\d+) kB" % name, text, re.M).group(1))
 
     return {"rss": field("Rss"), "private": field("Private_Clean") + field("Private_Dirty"),
-            "hwm": status_field(pid, "VmHWM")}
+            "dirty": field("Private_Dirty"), "hwm": status_field(pid, "VmHWM")}
 
 
 def wait_for_window(display, timeout=30):
