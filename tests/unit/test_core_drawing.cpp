@@ -370,10 +370,10 @@ Box BoxOf(const SDL_Rect& r) {
     return Box{r.x, r.y, r.w, r.h};
 }
 
+// The rectangles in a fixed order, whatever order they were kept in.
 std::vector<Box> Boxes(const SDL_Rect* rects, int count) {
-    std::vector<Box> boxes;
-    for (int i = 0; i < count; ++i)
-        boxes.push_back(BoxOf(rects[i]));
+    std::vector<Box> boxes(static_cast<size_t>(count));
+    std::transform(rects, rects + count, boxes.begin(), BoxOf);
     std::sort(boxes.begin(), boxes.end());
     return boxes;
 }
