@@ -5,16 +5,19 @@
 //   vorla_bench MEASURE N
 //
 // MEASURE: frame-copy (the reference: one 240x320 32-bit frame copied onto
-// the screen), idle-pass (a lit pass of the main loop with no events),
-// drag-pass (such a pass with one motion of a clock drag), list-step (one
-// step of a settings list drag, shown), keyboard-frame (one frame of the soft
-// keyboard, shown). Prints the nanoseconds per iteration. The passes are the
-// main loop's own, frame cap and light timer included: bench/run switches the
-// cap off and sets a long light time in the configuration it measures with.
+// the screen), drag-pass (a lit pass of the main loop with one motion of a
+// clock drag), list-step (one step of a settings list drag, shown),
+// keyboard-frame (one frame of the soft keyboard, shown). Prints the
+// nanoseconds per iteration. The passes are the main loop's own, frame cap
+// and light timer included: bench/run switches the cap off and sets a long
+// light time in the configuration it measures with. A lit pass with nothing
+// to do is not measured: the loop sleeps until input or its next deadline
+// instead of making one.
 // bare-frame only opens SDL's video and shows one frame (the reference of the
 // start-up time).
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,24 +54,36 @@ __attribute__((noinline)) void MeasuredFrameCopy(long n, SDL_Surface* frame) {
     }
 }
 
-__attribute__((noinline)) void MeasuredIdlePass(long n) {
-    for (long i = 0; i < n; ++i)
-        OnePass();
+// One motion of the clock drag: back and forth, never against a limit.
+void QueueDragMotion() {
+    static long motions = 0;
+    const int dx = (motions++ % 2) ? 1 : -1;
+    SDL_Event motion;
+    std::memset(&motion, 0, sizeof motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 150;
+    motion.motion.xrel = static_cast<Sint16>(dx);
+    motion.motion.yrel = static_cast<Sint16>(dx);
+    SDL_PushEvent(&motion);
+}
+
+// While a drag is measured, the next motion comes while the pass sleeps (see
+// SDL_Delay below), so that each pass handles one motion.
+bool motionDuringSleep = false;
+
+void DrainEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
 }
 
 __attribute__((noinline)) void MeasuredDragPass(long n) {
-    for (long i = 0; i < n; ++i) {
-        const int dx = (i % 2) ? 1 : -1;  // back and forth, never against a limit
-        SDL_Event motion;
-        std::memset(&motion, 0, sizeof motion);
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.x = 100;
-        motion.motion.y = 150;
-        motion.motion.xrel = static_cast<Sint16>(dx);
-        motion.motion.yrel = static_cast<Sint16>(dx);
-        SDL_PushEvent(&motion);
+    motionDuringSleep = true;
+    QueueDragMotion();
+    for (long i = 0; i < n; ++i)
         OnePass();
-    }
+    motionDuringSleep = false;
 }
 
 __attribute__((noinline)) void MeasuredListStep(long n, SettingsList& list) {
@@ -99,13 +114,11 @@ int Run(const std::string& measure, long n) {
         SDL_Surface* frame = FullScreenFrame();
         MeasuredFrameCopy(n, frame);
         SDL_FreeSurface(frame);
-    } else if (measure == "idle-pass") {
-        StartClocks();
-        MeasuredIdlePass(n);
     } else if (measure == "drag-pass") {
         StartClocks();
         clockWidget.dragging = true;
         MeasuredDragPass(n);
+        DrainEvents();
     } else if (measure == "list-step") {
         SDL_Surface* page = FullScreenFrame();
         SettingsList list;
@@ -132,6 +145,20 @@ int Run(const std::string& measure, long n) {
     return 0;
 }
 }  // namespace
+
+// Takes the place of SDL's SDL_Delay in this program. While a drag is
+// measured, the pass's sleep until its next event ends at once with the
+// drag's next motion, as when the finger moves on during the sleep; every
+// other wait sleeps in SDL's own SDL_Delay.
+extern "C" void SDL_Delay(Uint32 ms) {
+    using Delay = void (*)(Uint32);
+    static const auto libraryDelay = reinterpret_cast<Delay>(dlsym(RTLD_NEXT, "SDL_Delay"));
+    SDL_Event waiting;
+    if (!motionDuringSleep)
+        libraryDelay(ms);
+    else if (SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0)
+        QueueDragMotion();
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
