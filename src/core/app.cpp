@@ -30,9 +30,17 @@ SDL_Rect WholeScreen() {
     return DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
 }
 
-void DrawWallpaper(SDL_Surface* wallpaper) {
+void DrawWallpaper(SDL_Surface* wallpaper, SDL_Surface* target) {
     SDL_Rect whole = WholeScreen();
-    ScreenSurface.BlitTopLeft(wallpaper, ScreenSurface.screen, &whole);
+    ScreenSurface.BlitTopLeft(wallpaper, target, &whole);
+}
+
+// The lock screen takes keys as key symbols and never types composed text,
+// so X's input method, which SDL opens at start, has no use for the
+// locale's table of compose sequences: an empty one keeps the table's
+// 0.4 MiB out of memory. Without X this does nothing.
+void SkipComposeTable() {
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
 // A fade of negative length cannot be paced: the default takes its place.
@@ -144,6 +152,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 }
 
 bool LockScreenApp::startUp() {
+    SkipComposeTable();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
 
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
@@ -162,7 +171,7 @@ bool LockScreenApp::startUp() {
     char path[256];
     ezx.wallpaperPath(path);
     wallpaper = ScreenSurface.LoadImageFile(path);
-    DrawWallpaper(wallpaper);
+    DrawWallpaper(wallpaper, ScreenSurface.screen);
     ScreenSurface.Flip(ScreenSurface.screen);
 
     int clockY = Read(keys::ClockY);
@@ -174,13 +183,16 @@ bool LockScreenApp::startUp() {
     return true;
 }
 
+void LockScreenApp::drawLockScreen(SDL_Surface* target) const {
+    DrawWallpaper(wallpaper, target);
+    clockWidget.Compose(target, false);
+    unlockSlider.Draw(target, false);
+    infoPanel.Draw(target, false);
+}
+
 void LockScreenApp::wake() {
-    SDL_Surface* screen = ScreenSurface.screen;
-    DrawWallpaper(wallpaper);
-    clockWidget.Compose(screen, false);
-    unlockSlider.Draw(screen, false);
-    infoPanel.Draw(screen, false);
-    ScreenSurface.Flip(screen);
+    drawLockScreen(ScreenSurface.screen);
+    ScreenSurface.Flip(ScreenSurface.screen);
     ezx.fadeIn(FadeTime());
     ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
     lit = 1;

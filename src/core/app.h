@@ -48,6 +48,8 @@ public:
     [[noreturn]] void quit();
     // quit() when a quit signal has arrived; every loop calls it once a pass.
     void leaveOnQuitSignal();
+    // The wallpaper and the widgets as they stand, drawn into target.
+    void drawLockScreen(SDL_Surface* target) const;
     void wake();
     void sleep();
     void flipIfLit();

@@ -13,12 +13,12 @@
 #include "theme_geometry.h"
 #include "wait_event.h"
 
-// Alive while the page is open: the screen, the wallpaper, the page and the
-// lock screen as it was (slid back at the end); the keyboard's images only
-// while a number is edited.
+// Alive while the page is open: the screen, the wallpaper and the page; the
+// keyboard's images only while a number is edited. The lock screen is not
+// kept: nothing of it changes while the page is open, so it is drawn again
+// from its widgets for the slide back.
 SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
     restoreNormalDisplay();
-    savedScreen = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
     buttonImage = LoadThemeImage("settings/but.png");
     buttonPressedImage = LoadThemeImage("settings/butp.png");
     composePage(wallpaper);
@@ -30,10 +30,9 @@ SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
 // start-up (as configured before this visit), frees the page; the list then
 // writes the settings as it is destroyed.
 SettingsScreen::~SettingsScreen() {
-    if (savedScreen) ScreenSurface.SlideScreen(SlideFromLeft, savedScreen, ScreenSurface.screen);
+    slideOut();
     if (!Read(keys::InfoStartupVisible)) infoPanel.ShowHide(-1);
     ScreenSurface.FreeSurface(page);
-    ScreenSurface.FreeSurface(savedScreen);
     ScreenSurface.FreeSurface(buttonImage);
     ScreenSurface.FreeSurface(buttonPressedImage);
 }
@@ -79,17 +78,33 @@ void SettingsScreen::drawTitle() {
 }
 
 // The first frame is the page with the list drawn into it, slid in over the
-// lock screen already copied; the page under the list's rows is then drawn
+// lock screen; the page under the list's rows is then drawn
 // again from its sources, rather than kept twice.
 void SettingsScreen::slideIn(SDL_Surface* wallpaper) {
     if (!page) return;
     list.draw(page);
-    ScreenSurface.SlideScreen(SlideFromRight, page, ScreenSurface.screen, savedScreen);
+    ScreenSurface.SlideScreen(SlideFromRight, page, ScreenSurface.screen);
     SDL_Rect rows = list.rowsArea();
     SDL_SetClipRect(page, &rows);
     drawPage(wallpaper);
     drawTitle();
     SDL_SetClipRect(page, nullptr);
+}
+
+// The lock screen, drawn again, slides in over what the page shows now. The
+// page's own surface, no longer needed, holds that as the slide's old
+// picture. Without memory for the lock screen it is shown at once.
+void SettingsScreen::slideOut() {
+    SDL_Surface* screen = ScreenSurface.screen;
+    const ScopedSurface lockScreen(ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255));
+    if (!lockScreen) {
+        app.drawLockScreen(screen);
+        ScreenSurface.Flip(screen);
+        return;
+    }
+    app.drawLockScreen(lockScreen.get());
+    if (page) ScreenSurface.BlitTopLeft(screen, page);
+    ScreenSurface.SlideScreen(SlideFromLeft, lockScreen.get(), screen, page);
 }
 
 int SettingsScreen::buttonX() const {

@@ -16,7 +16,6 @@ public:
     SDL_Event event;
     SettingsList list;
     SDL_Surface* page = nullptr;
-    SDL_Surface* savedScreen = nullptr;
     SDL_Surface* buttonImage = nullptr;
     SDL_Surface* buttonPressedImage = nullptr;
     bool buttonPressed = false;
@@ -40,5 +39,6 @@ private:
     int drawPage(SDL_Surface* wallpaper);
     void drawTitle();
     void slideIn(SDL_Surface* wallpaper);
+    void slideOut();
     void drawButton(SDL_Surface* image);
 };

@@ -63,11 +63,13 @@ protected:
         clearConfiguration();
         wallpaper = ScreenSurface.CreateSurface(kScreenWidth, kScreenHeight, 255);
         SDL_FillRect(wallpaper, nullptr, SDL_MapRGB(wallpaper->format, 20, 80, 40));
+        app.wallpaper = wallpaper;  // the lock screen drawn again on closing
         app.running = true;
         button = shippedButton();
         ASSERT_GT(button.w, 0) << "the theme's close button is missing";
     }
     void TearDown() override {
+        app.wallpaper = nullptr;
         ScreenSurface.FreeSurface(wallpaper);
         clearConfiguration();
         ScreenTest::TearDown();
@@ -231,11 +233,13 @@ TEST_F(ScreenPageTest, ClosingPutsTheLockScreenBackWhateverTheSlideSpeed) {
         clearConfiguration();
         config.writeEntry("SETTINGS", "SlideSpeed", QString(speed));
         fake_clock::reset();
+        // A wallpaper of bands, so that a shifted or partly drawn lock
+        // screen differs from the one shown before the visit.
         for (int y = 0; y < kScreenHeight; y += 8) {
             SDL_Rect band = DrawingLayer::MakeRect(0, y, kScreenWidth, 4);
-            SDL_FillRect(ScreenSurface.screen, &band,
-                         SDL_MapRGB(ScreenSurface.screen->format, y % 256, 100, 200));
+            SDL_FillRect(wallpaper, &band, SDL_MapRGB(wallpaper->format, y % 256, 100, 200));
         }
+        app.drawLockScreen(ScreenSurface.screen);
         SDL_Surface* lockScreen = ScreenSurface.DuplicateSurface(ScreenSurface.screen);
         tap(100, button.centreX(), button.centreY());
         guardWithQuit();
