@@ -336,11 +336,27 @@ SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
     return converted;
 }
 
+// A font already open in that size is shared: the clock, the info panel and
+// the settings list usually ask for the same one.
 TTF_Font* DrawingLayer::LoadFont(const char* path, int size) {
     ErrorReport(0, "Loading font: ", path);
     // A size below one point gives a font without height; refuse it.
-    TTF_Font* font = (path && size >= 1) ? OpenFontData(path, size) : nullptr;
-    if (!font) ErrorReport(1, "Could not load font:", path);
+    if (!path || size < 1) {
+        ErrorReport(1, "Could not load font:", path);
+        return nullptr;
+    }
+    for (OpenFont& open : openFonts) {
+        if (open.size == size && open.path == path) {
+            ++open.users;
+            return open.font;
+        }
+    }
+    TTF_Font* font = OpenFontData(path, size);
+    if (!font) {
+        ErrorReport(1, "Could not load font:", path);
+        return nullptr;
+    }
+    openFonts.push_back({path, size, font, 1});
     return font;
 }
 
@@ -370,10 +386,15 @@ SDL_Surface* DrawingLayer::RenderText(TTF_Font* font, const char* text, int r, i
     return rendered;
 }
 
+// The font is closed when its last user closes it.
 void DrawingLayer::CloseFont(TTF_Font* font) {
+    const auto open = std::find_if(openFonts.begin(), openFonts.end(),
+                                   [font](const OpenFont& o) { return o.font == font; });
+    if (!font || open == openFonts.end() || --open->users > 0) return;
+    openFonts.erase(open);
     // Once TTF_Quit has run, the library has already released every face, so
     // closing one then would touch freed memory; the process is ending.
-    if (font && TTF_WasInit()) TTF_CloseFont(font);
+    if (TTF_WasInit()) TTF_CloseFont(font);
 }
 
 SDL_Surface* ConvertForDisplay(SDL_Surface* image) {

@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "theme_geometry.h"
 
@@ -97,6 +99,13 @@ public:
     static int Height(const SDL_Surface* surface) { return surface ? surface->h : 0; }
 
 private:
+    struct OpenFont {
+        std::string path;
+        int size;
+        TTF_Font* font;
+        int users;
+    };
+    std::vector<OpenFont> openFonts;
     ScreenAreas unshown;  // drawn on the screen, not shown yet
     ScreenAreas held;     // pushed while pushes are held
     bool holding = false;

@@ -661,6 +661,27 @@ TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
     ScreenSurface.CloseFont(font);
 }
 
+TEST_F(CoreDrawingTest, AFontOpenInThatSizeIsSharedUntilItsLastUserClosesIt) {
+    TTF_Font* first = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    TTF_Font* second = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    TTF_Font* larger = ScreenSurface.LoadFont(platform::kDefaultFontPath, 20);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(larger, first);
+    EXPECT_GT(ScreenSurface.FontLineSkip(larger), ScreenSurface.FontLineSkip(first));
+    ScreenSurface.CloseFont(first);
+    // Still open for its other user (under the sanitizer a closed face
+    // would be a use after free here).
+    EXPECT_NE(Own(ScreenSurface.RenderText(second, "Phone Locked", 255, 255, 255)), nullptr);
+    EXPECT_GT(ScreenSurface.FontAscent(second), 0);
+    ScreenSurface.CloseFont(second);
+    ScreenSurface.CloseFont(larger);
+    TTF_Font* again = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(ScreenSurface.FontAscent(again), 0);
+    ScreenSurface.CloseFont(again);
+}
+
 TEST(CoreDrawingDeathTest, FontClosedAfterTheLibraryWasShutIsLeftAlone) {
     // At exit the widgets close their fonts after TTF_Quit has already
     // released every face; closing one then must not touch freed memory.
