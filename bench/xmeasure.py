@@ -9,6 +9,7 @@ import ctypes.util
 import os
 import re
 import select
+import statistics
 import subprocess
 import sys
 import time
@@ -131,6 +132,28 @@ class Screen:
         if self.dpy:
             self.x11.XCloseDisplay(self.dpy)
             self.dpy = None
+
+
+def key_latency(screen, key, reset_key=None, quiet_s=1.5, settle_s=0.0, trials=5):
+    """Median time from a key press to the next change of the screen,
+    pressed once the screen has been still for quiet_s and then settle_s
+    more (a still lit screen shows no changes either: settle_s lets a
+    display that goes dark after quiet_s be surely dark). reset_key, if
+    given, is pressed after each trial once the screen is still again.
+    None if the screen never changed."""
+    values = []
+    for _ in range(trials):
+        screen.quiet_for(quiet_s)
+        time.sleep(settle_s)
+        screen.drain()
+        at = screen.key(key)
+        changed = screen.wait_change(5)
+        if changed is not None:
+            values.append(changed - at)
+        if reset_key:
+            screen.quiet_for(quiet_s)
+            screen.key(reset_key)
+    return statistics.median(values) if values else None
 
 
 def status_field(pid, name):
