@@ -191,15 +191,35 @@ def idle_rates(pids, seconds):
 def memory_kib(pid):
     """Resident, private (clean + dirty), private dirty (the pages the process
     wrote itself: its heap and surfaces, no library code that happens to be
-    mapped by nobody else) and peak resident memory, in KiB."""
+    mapped by nobody else), its own private memory (see own_file_clean_kib)
+    and peak resident memory, in KiB."""
     with open("/proc/%d/smaps_rollup" % pid) as f:
         text = f.read()
 
     def field(name):
         return int(re.search(r"^%s:\s+(\d+) kB" % name, text, re.M).group(1))
 
-    return {"rss": field("Rss"), "private": field("Private_Clean") + field("Private_Dirty"),
-            "dirty": field("Private_Dirty"), "hwm": status_field(pid, "VmHWM")}
+    dirty = field("Private_Dirty")
+    return {"rss": field("Rss"), "private": field("Private_Clean") + dirty, "dirty": dirty,
+            "own": dirty + own_file_clean_kib(pid), "hwm": status_field(pid, "VmHWM")}
+
+
+def own_file_clean_kib(pid):
+    """The clean private pages of the program's own file. With the pages it
+    wrote (Private_Dirty) they make the private memory that does not depend
+    on what else runs: a library's clean pages count as private only while
+    no other process maps them."""
+    program = os.readlink("/proc/%d/exe" % pid)
+    total = 0
+    in_program = False
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            head = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                in_program = len(head) >= 6 and head[5] == program
+            elif in_program and head[0] == "Private_Clean:":
+                total += int(head[1])
+    return total
 
 
 def wait_for_window(display, timeout=30):
