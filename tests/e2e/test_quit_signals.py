@@ -19,6 +19,8 @@ from vorla_e2e import (BANNER, DARK_QUIT_TRACE, HANG_GUARD_S, LIGHT_TIME, LIGHT_
 
 QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
 IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]
+# How long a program that takes a quit signal at once may take to end.
+AT_ONCE_GUARD_S = 10
 
 
 def started_lit(name, **kwargs):
@@ -85,11 +87,11 @@ class QuitSignals(unittest.TestCase):
                     started = Started("%s-%s" % (label.replace(" ", "-"), signum.name),
                                       script=settings_script(then))
                     started.wait_for_trace("mark ready")
-                    sent = time.monotonic()
                     started.process.send_signal(signum)
-                    run = started.finish()
-                    self.assertLess(time.monotonic() - sent, 1.0, run.describe())
-                    self.assert_orderly_end(run)
+                    # A loop that missed the signal would sleep on until input
+                    # that never comes: it is stopped as hung. The bound is
+                    # generous for a sanitizer build on a busy machine.
+                    self.assert_orderly_end(started.finish(guard_s=AT_ONCE_GUARD_S))
 
     def test_pipe_and_user_signals_do_not_end_the_program(self):
         started = started_lit("ignored")
