@@ -400,12 +400,10 @@ void DrawingLayer::CloseFont(TTF_Font* font) {
 SDL_Surface* ConvertForDisplay(SDL_Surface* image) {
     ScopedSurface withAlpha(SDL_DisplayFormatAlpha(image));
     if (!withAlpha) return nullptr;
-    switch (CoverageOf(withAlpha.get())) {
-    case Coverage::Opaque: return WithoutAlpha(withAlpha.get());
-    case Coverage::OnOff:
+    const Coverage coverage = CoverageOf(withAlpha.get());
+    if (coverage == Coverage::Opaque) return WithoutAlpha(withAlpha.get());
+    if (coverage == Coverage::OnOff) {
         if (SDL_Surface* keyed = KeyedForClearPixels(withAlpha.get())) return keyed;
-        return withAlpha.release();
-    case Coverage::Blended: return withAlpha.release();
     }
     return withAlpha.release();
 }
