@@ -1,6 +1,6 @@
 // vorla_bench_probe: preloaded into the real vorla binary by bench/run. It
-// records on the monotonic clock each frame the program shows (SDL_Flip,
-// SDL_UpdateRect, SDL_UpdateRects on the display surface) and each hardware
+// records on the monotonic clock each frame the program shows (each push to
+// the display surface, tests/support/push_record.h) and each hardware
 // request it writes to the device trace ($VORLA_DEVICE_TRACE), and plays the
 // user:
 // - with BENCH_DRAG_MS set, a finger drags the clock for that long, starting
@@ -22,7 +22,6 @@
 //   dark_wakeups N           voluntary context switches from dark to key
 //   dark_cpu SECONDS         user + system time from dark to key
 #include <SDL.h>
-#include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -34,6 +33,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "push_record.h"
+#include "real_function.h"
 
 namespace {
 
@@ -50,7 +52,6 @@ struct Probe {
     long darkSwitches = 0;
     double darkCpu = 0;
     rusage atDark{};
-    int showing = 0;  // frame calls under way (SDL_Flip may update through SDL_UpdateRect)
     std::thread finger;
     std::thread quitter;
 };
@@ -144,14 +145,15 @@ void QuitAfter(double seconds) {
     SDL_PushEvent(&quit);
 }
 
-void NoteFrame(SDL_Surface* surface) {
+bool NoteFrame(const push_record::Push& push) {
     Probe& p = probe();
-    if (p.showing > 0 || !surface || surface != SDL_GetVideoSurface()) return;
+    if (!push.screen || push.screen != SDL_GetVideoSurface()) return true;
     const double now = Now();
     p.frames.push_back(now);
     if (p.frames.size() == 1 && EnvSeconds("BENCH_DRAG_MS", 0) > 0) {
         p.finger = std::thread(DragClock, now + EnvSeconds("BENCH_DRAG_AFTER_MS", 0.3));
     }
+    return true;
 }
 
 void NoteDark(double now) {
@@ -206,6 +208,10 @@ void Join(std::thread& thread) {
     if (thread.joinable()) thread.join();
 }
 
+__attribute__((constructor)) void StartProbe() {
+    push_record::Observe(NoteFrame);
+}
+
 __attribute__((destructor)) void WriteProbe() {
     Probe& p = probe();
     Join(p.finger);
@@ -231,37 +237,9 @@ __attribute__((destructor)) void WriteProbe() {
 
 extern "C" {
 
-int SDL_Flip(SDL_Surface* screen) {
-    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
-    NoteFrame(screen);
-    ++probe().showing;
-    const int result = real(screen);
-    --probe().showing;
-    return result;
-}
-
-void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    using Update = void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32);
-    static auto real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    NoteFrame(screen);
-    ++probe().showing;
-    real(screen, x, y, w, h);
-    --probe().showing;
-}
-
-void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
-    using Update = void (*)(SDL_Surface*, int, SDL_Rect*);
-    static auto real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateRects"));
-    NoteFrame(screen);
-    ++probe().showing;
-    real(screen, count, rects);
-    --probe().showing;
-}
-
 // The program's writes, to time its device requests.
 ssize_t write(int fd, const void* data, size_t size) {
-    static auto real =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    static auto real = RealFunction<ssize_t (*)(int, const void*, size_t)>("write");
     if (IsDeviceTrace(fd)) NoteRequest(data, size);
     return real(fd, data, size);
 }

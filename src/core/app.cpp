@@ -99,10 +99,10 @@ void CapFrameRate(const Stopwatch& frame) {
     if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining));
 }
 
-bool LockScreenApp::run(char** argv) {
+void LockScreenApp::run(char** argv) {
     (void)argv;  // the program has no options of its own
     MainLoopClocks clocks;
-    if (!startUp()) return true;
+    startUp();
 
     clocks.refresh.start();
     clocks.light.start();
@@ -151,7 +151,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
     }
 }
 
-bool LockScreenApp::startUp() {
+void LockScreenApp::startUp() {
     SkipComposeTable();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
 
@@ -180,7 +180,6 @@ bool LockScreenApp::startUp() {
     clockPlaced = true;
     unlockSlider.Create(wallpaper);
     infoPanel.Create(wallpaper);
-    return true;
 }
 
 void LockScreenApp::drawLockScreen(SDL_Surface* target) const {

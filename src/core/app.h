@@ -39,12 +39,16 @@ public:
     // keeps the position stored in the configuration.
     bool clockPlaced = false;
 
-    bool run(char** argv);
+    // Starts up and runs the main loop until the program ends (through
+    // quit, or exit on a fatal start-up failure).
+    [[noreturn]] void run(char** argv);
     // One pass of the main loop: events, the arrow's return glide, the frame
     // shown and capped, the refresh every 2000 ms and the light timer that
     // switches between lit and dark.
     void runPass(MainLoopClocks& clocks);
-    bool startUp();
+    // SDL, the video mode, the fonts, the wallpaper and the widgets; a
+    // failure of SDL, the video mode or the fonts ends the program.
+    void startUp();
     [[noreturn]] void quit();
     // quit() when a quit signal has arrived; every loop calls it once a pass.
     void leaveOnQuitSignal();

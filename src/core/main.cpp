@@ -5,5 +5,5 @@
 int main(int argc, char** argv) {
     quit_signals::Install();
     ZApplication platformApp(argc, argv, QApplication::GuiClient);
-    return app.run(argv);
+    app.run(argv);
 }

@@ -174,60 +174,13 @@ int DrawingLayer::Blit(int x, int y, SDL_Surface* source, SDL_Surface* destinati
 
 // The positioned blits place the whole source against the destination's
 // edges or centre; a missing surface has no size and Blit draws nothing.
-int DrawingLayer::BlitCentered(SDL_Surface* source, SDL_Surface* destination,
-                               SDL_Rect* sourceRect) {
-    return Blit((Width(destination) - Width(source)) / 2,
-                (Height(destination) - Height(source)) / 2, source, destination, sourceRect);
-}
-
 int DrawingLayer::BlitCenteredX(int y, SDL_Surface* source, SDL_Surface* destination,
                                 SDL_Rect* sourceRect) {
     return Blit((Width(destination) - Width(source)) / 2, y, source, destination, sourceRect);
 }
 
-int DrawingLayer::BlitCenteredY(int x, SDL_Surface* source, SDL_Surface* destination,
-                                SDL_Rect* sourceRect) {
-    return Blit(x, (Height(destination) - Height(source)) / 2, source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitLeft(int y, SDL_Surface* source, SDL_Surface* destination,
-                           SDL_Rect* sourceRect) {
-    return Blit(0, y, source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitRight(int y, SDL_Surface* source, SDL_Surface* destination,
-                            SDL_Rect* sourceRect) {
-    return Blit(Width(destination) - Width(source), y, source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitTop(int x, SDL_Surface* source, SDL_Surface* destination,
-                          SDL_Rect* sourceRect) {
-    return Blit(x, 0, source, destination, sourceRect);
-}
-
 int DrawingLayer::BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect) {
     return Blit(0, 0, source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitTopRight(SDL_Surface* source, SDL_Surface* destination,
-                               SDL_Rect* sourceRect) {
-    return Blit(Width(destination) - Width(source), 0, source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitBottom(int x, SDL_Surface* source, SDL_Surface* destination,
-                             SDL_Rect* sourceRect) {
-    return Blit(x, Height(destination) - Height(source), source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitBottomLeft(SDL_Surface* source, SDL_Surface* destination,
-                                 SDL_Rect* sourceRect) {
-    return Blit(0, Height(destination) - Height(source), source, destination, sourceRect);
-}
-
-int DrawingLayer::BlitBottomRight(SDL_Surface* source, SDL_Surface* destination,
-                                  SDL_Rect* sourceRect) {
-    return Blit(Width(destination) - Width(source), Height(destination) - Height(source), source,
-                destination, sourceRect);
 }
 
 SDL_Surface* DrawingLayer::DuplicateSurface(SDL_Surface* source) {

@@ -47,25 +47,9 @@ public:
     int ClearSurface(SDL_Surface* surface);
     int Blit(int x, int y, SDL_Surface* source, SDL_Surface* destination,
              SDL_Rect* sourceRect = nullptr);
-    int BlitCentered(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
     int BlitCenteredX(int y, SDL_Surface* source, SDL_Surface* destination,
                       SDL_Rect* sourceRect = nullptr);
-    int BlitCenteredY(int x, SDL_Surface* source, SDL_Surface* destination,
-                      SDL_Rect* sourceRect = nullptr);
-    int BlitLeft(int y, SDL_Surface* source, SDL_Surface* destination,
-                 SDL_Rect* sourceRect = nullptr);
-    int BlitRight(int y, SDL_Surface* source, SDL_Surface* destination,
-                  SDL_Rect* sourceRect = nullptr);
-    int BlitTop(int x, SDL_Surface* source, SDL_Surface* destination,
-                SDL_Rect* sourceRect = nullptr);
     int BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
-    int BlitTopRight(SDL_Surface* source, SDL_Surface* destination, SDL_Rect* sourceRect = nullptr);
-    int BlitBottom(int x, SDL_Surface* source, SDL_Surface* destination,
-                   SDL_Rect* sourceRect = nullptr);
-    int BlitBottomLeft(SDL_Surface* source, SDL_Surface* destination,
-                       SDL_Rect* sourceRect = nullptr);
-    int BlitBottomRight(SDL_Surface* source, SDL_Surface* destination,
-                        SDL_Rect* sourceRect = nullptr);
     SDL_Surface* DuplicateSurface(SDL_Surface* source);
     static SDL_Rect MakeRect(int x, int y, int w, int h);
     bool Flip(SDL_Surface* surface);

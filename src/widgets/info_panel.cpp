@@ -57,7 +57,11 @@ std::string FitToWidth(TTF_Font* font, const char* text, int maxWidth) {
 }  // namespace
 
 void InfoPanel::UpdateStatus() {
+    // The status line shows the USB mode or the charging state; the address
+    // and the cable are not shown.
     char ip[16];
+    int cable = 0;
+    int charging = 0;
     ezx.usb_status(modeName, ip, cable, charging);
 
     // A USB connection hides the charging state.

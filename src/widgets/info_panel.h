@@ -17,8 +17,6 @@ public:
     SDL_Surface* button = nullptr;
     SDL_Surface* buttonPressedImage = nullptr;
     SDL_Surface* statusSurface = nullptr;
-    int cable = 0;
-    int charging = 0;
     char modeName[20] = {};
     char statusText[40] = {};
     int statusX = 0;

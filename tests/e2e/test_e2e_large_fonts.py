@@ -6,17 +6,15 @@ screenshots of these runs are the README's pictures of larger fonts."""
 
 import unittest
 
-from vorla_e2e import (SCREEN_W, Difference, Geometry, Script, check_screenshot, load_image,
-                       needs_theme, run_program)
+from vorla_e2e import (DATE_OFFSET, INFO_MIN_VISIBLE, SCREEN_W, SLIDER_MIN_VISIBLE, Difference,
+                       Geometry, Script, check_screenshot, load_image, needs_theme, run_program)
 
 WORK = Script.WORKDIR
 SMALL, BIG = 24, 60
 LIT = {("FPS", "LightTime"): 600}
 LARGE = {**LIT, ("FONT", "Small"): SMALL, ("FONT", "Big"): BIG}
 CLOCK_Y = 120
-DATE_OFFSET = 47
 STEP = 10
-INFO_MIN_VISIBLE, SLIDER_MIN_VISIBLE = 24, 15
 
 
 def moves(dy):

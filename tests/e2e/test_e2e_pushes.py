@@ -9,8 +9,8 @@ own."""
 
 import unittest
 
-from vorla_e2e import (DEFAULTS, SCREEN_H, SCREEN_W, Geometry, Script, needs_theme,
-                       run_program)
+from vorla_e2e import (DEFAULTS, INFO_MIN_VISIBLE, SCREEN_H, SCREEN_W, SLIDER_MIN_VISIBLE,
+                       Geometry, Script, needs_theme, run_program)
 
 # Time between the motions of a drag: longer than a frame, so that every
 # motion is handled in a pass of the main loop of its own.
@@ -99,7 +99,7 @@ class WidgetPushes(unittest.TestCase):
         self.info_size = (g.info_w, g.info_h)
         self.clock_size = (g.clock_w, g.clock_h)
         self.slider_size = (g.slider_w, g.slider_h)
-        self.info_hidden_y = DEFAULTS[("WDG_INFO", "MinVisible")] - g.info_h
+        self.info_hidden_y = INFO_MIN_VISIBLE - g.info_h
         self.info_x = (SCREEN_W - g.info_w) // 2
 
     def run_script(self, name, script, config=None):
@@ -126,8 +126,8 @@ class WidgetPushes(unittest.TestCase):
         start = (DEFAULTS[("WDG_CLOCK", "X")], DEFAULTS[("WDG_CLOCK", "Y")])
         moves = [(10, 5), (-25, 12), (0, -30), (3, 1)]
         places = moved(start, moves, (0, SCREEN_W - g.clock_w),
-                       (DEFAULTS[("WDG_INFO", "MinVisible")],
-                        SCREEN_H - DEFAULTS[("WDG_UNLOCK", "MinVisible")] - g.clock_h))
+                       (INFO_MIN_VISIBLE,
+                        SCREEN_H - SLIDER_MIN_VISIBLE - g.clock_h))
         self.assertEqual(len(set(places)), len(places), "a motion that does not move the clock")
         script = Script()
         self.drag(script, START_MS, start, self.clock_size, moves)

@@ -10,13 +10,12 @@ import shutil
 import unittest
 
 from abuse_support import ended_at, run_in
-from vorla_e2e import (DATA_DIR, FAKE_TIME, QUIT_TRACE, STAND_IN_BORDER, STAND_IN_FILL,
-                       STAND_IN_SIZES, Difference, Geometry, Script, fresh_workdir, load_image,
-                       needs_theme)
+from vorla_e2e import (DATA_DIR, FAKE_TIME, QUIT_TRACE, SLIDER_MIN_VISIBLE, STAND_IN_BORDER,
+                       STAND_IN_FILL, STAND_IN_SIZES, Difference, Geometry, Script, fresh_workdir,
+                       load_image, needs_theme)
 
 WORK = Script.WORKDIR
 CLOCK_X, CLOCK_Y, CLOCK_RISE = 0, 120, 40
-SLIDER_MIN_VISIBLE = 15
 # The screen stays lit for the whole of a run.
 LIT = {("FPS", "LightTime"): 600}
 

@@ -4,13 +4,13 @@ screen compared with the reference pictures."""
 
 import unittest
 
-from vorla_e2e import (QUIT_TRACE, START_TRACE, Geometry, Script, check_screenshot, load_image,
-                       needs_theme, run_program, screenshot_differs)
+from vorla_e2e import (INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE, START_TRACE, Geometry,
+                       Script, check_screenshot, load_image, needs_theme, run_program,
+                       screenshot_differs)
 
 WORK = Script.WORKDIR
 BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
                      ("WDG_INFO", "StartupVisible"): True}
-INFO_MIN_VISIBLE, SLIDER_MIN_VISIBLE = 24, 15
 
 
 def steps(total, size=10):

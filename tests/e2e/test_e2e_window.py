@@ -7,13 +7,12 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (DARK_QUIT_TRACE, QUIT_TRACE, START_TRACE, Geometry, Started,
-                       VirtualDisplay, fade_in_trace, fade_out_trace, needs_theme,
-                       wait_for_screen)
+from vorla_e2e import (DARK_QUIT_TRACE, INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE,
+                       START_TRACE, Geometry, Started, VirtualDisplay, fade_in_trace,
+                       fade_out_trace, needs_theme, wait_for_screen)
 
 BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
                      ("WDG_INFO", "StartupVisible"): True}
-INFO_MIN_VISIBLE, SLIDER_MIN_VISIBLE = 24, 15
 
 
 @unittest.skipUnless(VirtualDisplay.available(), "needs Xvfb, xdotool and ImageMagick's import")

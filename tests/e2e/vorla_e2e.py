@@ -62,6 +62,12 @@ LAYOUT = header_constants(os.path.join("src", "drawing", "theme_geometry.h"))
 DEFAULTS = config_defaults()
 KEYS = keyboard_keys()
 
+# The rows of the top panel and of the slider that stay in sight when hidden,
+# and where the date line starts in the clock.
+INFO_MIN_VISIBLE = DEFAULTS[("WDG_INFO", "MinVisible")]
+SLIDER_MIN_VISIBLE = DEFAULTS[("WDG_UNLOCK", "MinVisible")]
+DATE_OFFSET = LAYOUT["kClockDateOffset"]
+
 # The wall clock the lock screen shows in scripted runs.
 FAKE_TIME = "2024-05-17 09:41:00"
 SCREEN_W, SCREEN_H = LAYOUT["kScreenWidth"], LAYOUT["kScreenHeight"]
@@ -306,7 +312,7 @@ class Geometry:
         self.arrow_w, self.arrow_h = widget_size("wdg_unlock/arrow.png", data_dir)
         self.info_w, self.info_h = widget_size("wdg_info/bg.png", data_dir)
         self.slider_x = (SCREEN_W - self.slider_w) // 2
-        self.slider_hidden_y = SCREEN_H - DEFAULTS[("WDG_UNLOCK", "MinVisible")]
+        self.slider_hidden_y = SCREEN_H - SLIDER_MIN_VISIBLE
         self.slider_shown_y = SCREEN_H - self.slider_h
         self.arrow_rest_x = DEFAULTS[("WDG_UNLOCK", "ArrowX")]
         self.arrow_y = DEFAULTS[("WDG_UNLOCK", "ArrowY")]

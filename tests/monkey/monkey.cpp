@@ -30,10 +30,11 @@
 // `frames`, `ms` (program time), then `last` lines: the last events read.
 #include "fake_clock.h"
 #include "program_state.h"
+#include "push_record.h"
+#include "real_function.h"
 #include "theme_geometry.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -599,15 +600,14 @@ __attribute__((constructor)) void StartMonkey() {
         return;
     }
     m.active = true;
+    push_record::Observe([](const push_record::Push&) {
+        NoteFrame();
+        return true;
+    });
     signal(SIGALRM, RealTimeGuard);
     alarm(kRealTimeGuardSeconds);
     fake_clock::scheduleAction(kFirstGestureMs, Step);
     fake_clock::scheduleAction(kFirstGestureMs, Watch);
-}
-
-template <typename Function>
-Function RealFunction(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace
@@ -664,19 +664,6 @@ int SDL_WaitEvent(SDL_Event* event) {
     m.insideWait = false;
     if (found && event) NoteRead(*event);
     return found;
-}
-
-int SDL_Flip(SDL_Surface* screen) {
-    static auto real = RealFunction<int (*)(SDL_Surface*)>("SDL_Flip");
-    if (monkey().active) NoteFrame();
-    return real ? real(screen) : -1;
-}
-
-void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    static auto real =
-        RealFunction<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
-    if (monkey().active) NoteFrame();
-    if (real) real(screen, x, y, w, h);
 }
 
 #ifndef __USE_FILE_OFFSET64

@@ -5,10 +5,11 @@
 // rectangles pushed to the display and can make chosen start-up calls fail. README.md in this
 // directory describes the script and the environment variables.
 #include "fake_clock.h"
+#include "push_record.h"
+#include "real_function.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,21 +27,14 @@ struct ShimState {
     time_t wallClockAtStart = 0;
     time_t realClockAtStart = 0;
     bool realClock = false;
-    Uint64 frames = 0;
     std::string statsPath;
     std::string failing;     // comma-separated names of calls made to fail
     FILE* pushes = nullptr;  // the record of pushed rectangles, when asked for
-    int pushDepth = 0;       // calls of the push functions under way
 };
 
 ShimState& shim() {
     static ShimState& s = *new ShimState;
     return s;
-}
-
-template <typename Function>
-Function realFunction(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 [[noreturn]] void scriptError(const std::string& where, const std::string& what) {
@@ -166,7 +160,7 @@ time_t parseWallClock(const char* text) {
 }
 
 time_t realTime() {
-    static auto real = realFunction<time_t (*)(time_t*)>("time");
+    static auto real = RealFunction<time_t (*)(time_t*)>("time");
     return real ? real(nullptr) : 0;
 }
 
@@ -175,9 +169,20 @@ void writeStats() {
     FILE* out = std::fopen(shim().statsPath.c_str(), "w");
     if (!out) return;
     std::fprintf(out, "frames %llu\nticks %u\nwaited %llu\n",
-                 static_cast<unsigned long long>(shim().frames), fake_clock::now(),
+                 static_cast<unsigned long long>(push_record::Flips()), fake_clock::now(),
                  static_cast<unsigned long long>(fake_clock::waitedMs()));
     std::fclose(out);
+}
+
+// Each push of the program, as SDL takes it: a flip pushes the whole screen.
+bool recordPush(const push_record::Push& push) {
+    if (!shim().pushes) return true;
+    const char* kind = push.kind == push_record::Kind::Flip ? "flip" : "update";
+    for (const push_record::Area& area : push_record::PushedAreas(push)) {
+        std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, area.x, area.y,
+                     area.w, area.h);
+    }
+    return true;
 }
 
 void openPushRecord(const char* path) {
@@ -185,22 +190,7 @@ void openPushRecord(const char* path) {
     if (!shim().pushes) scriptError(path, "cannot write the record of pushed rectangles");
     // Each line is complete on disk even when the program ends with _exit.
     setvbuf(shim().pushes, nullptr, _IOLBF, 0);
-}
-
-void recordPush(const char* kind, int x, int y, int w, int h) {
-    if (!shim().pushes) return;
-    std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, x, y, w, h);
-}
-
-// SDL's push functions call each other (SDL_Flip and SDL_UpdateRect end in
-// SDL_UpdateRects); only the program's own call is recorded, once.
-template <typename Push>
-int recordedPush(Push push) {
-    const bool outermost = shim().pushDepth == 0;
-    ++shim().pushDepth;
-    const int result = push(outermost);
-    --shim().pushDepth;
-    return result;
+    push_record::Observe(recordPush);
 }
 
 __attribute__((constructor)) void startShim() {
@@ -239,46 +229,8 @@ time_t time(time_t* out) noexcept {
     return now;
 }
 
-// A frame flip pushes the whole screen.
-int SDL_Flip(SDL_Surface* screen) {
-    static auto real = realFunction<int (*)(SDL_Surface*)>("SDL_Flip");
-    ++shim().frames;
-    return recordedPush([&](bool outermost) {
-        if (outermost && screen) recordPush("flip", 0, 0, screen->w, screen->h);
-        return real ? real(screen) : -1;
-    });
-}
-
-// Recorded as SDL takes it: a width or height of 0 stands for the screen's,
-// and a rectangle that reaches past the screen's right or bottom edge is not
-// pushed at all.
-void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    static auto real =
-        realFunction<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
-    recordedPush([&](bool outermost) {
-        if (outermost && screen) {
-            const int width = w == 0 ? screen->w : static_cast<int>(w);
-            const int height = h == 0 ? screen->h : static_cast<int>(h);
-            if (x + width <= screen->w && y + height <= screen->h)
-                recordPush("update", x, y, width, height);
-        }
-        if (real) real(screen, x, y, w, h);
-        return 0;
-    });
-}
-
-void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
-    static auto real = realFunction<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
-    recordedPush([&](bool outermost) {
-        for (int i = 0; outermost && i < count; ++i)
-            recordPush("update", rects[i].x, rects[i].y, rects[i].w, rects[i].h);
-        if (real) real(screen, count, rects);
-        return 0;
-    });
-}
-
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
-    static auto real = realFunction<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    static auto real = RealFunction<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     if (shouldFail("SDL_SetVideoMode") || !real) {
         SDL_SetError("video mode refused by vorla_test_shim");
         return nullptr;
@@ -287,7 +239,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
 }
 
 int TTF_Init(void) {
-    static auto real = realFunction<int (*)()>("TTF_Init");
+    static auto real = RealFunction<int (*)()>("TTF_Init");
     if (shouldFail("TTF_Init") || !real) return -1;
     return real();
 }

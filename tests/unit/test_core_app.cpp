@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "fake_clock.h"
 #include "globals.h"
 #include "info_panel.h"
+#include "push_record.h"
 #include "qt.h"
 #include "test_files.h"
 #include "unlock_slider.h"
@@ -23,68 +23,51 @@
 // Every shown frame is counted; a test can have SDL_QUIT sent after a given
 // number of frames, to end a loop whose time never moves. A loop that runs
 // far longer than any test needs ends with status 9 instead of hanging.
+// Once a test names a file, every push to the display goes into it as one
+// line, with the time: "MS flip", or "MS update N" and the N rectangles
+// (x y w h) of one SDL_UpdateRect or SDL_UpdateRects call.
 namespace {
 
 using test_files::ReadFile;
 using test_files::ReadLines;
 using test_files::WorkPath;
-int flips = 0;
 int quitAfterFlips = 0;
 constexpr int kRunawayFlips = 200000;
-
-// Once a test names a file, every push to the display goes into it as one
-// line, with the time: "MS flip", or "MS update N" and the N rectangles
-// (x y w h) of one SDL_UpdateRect or SDL_UpdateRects call. SDL's push
-// functions call each other: only the program's own call is written.
 std::string pushLog;
-int pushDepth = 0;
 
-template <typename Push>
-void LoggedPush(const std::string& what, Push push) {
-    if (!pushLog.empty() && pushDepth == 0) {
-        FILE* file = fopen(pushLog.c_str(), "a");
-        fprintf(file, "%u %s\n", fake_clock::now(), what.c_str());
-        fclose(file);
-    }
-    ++pushDepth;
-    push();
-    --pushDepth;
-}
-
-std::string Rects(int count, const SDL_Rect* rects) {
-    std::string text = "update " + std::to_string(count);
-    for (int i = 0; i < count; ++i) {
-        for (int value : {int{rects[i].x}, int{rects[i].y}, int{rects[i].w}, int{rects[i].h}})
-            text += " " + std::to_string(value);
-    }
-    return text;
-}
-}  // namespace
-
-extern "C" int SDL_Flip(SDL_Surface* screen) {
-    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
-    if (++flips > kRunawayFlips) _exit(9);
+void CountFlip() {
+    const int flips = push_record::Flips();
+    if (flips > kRunawayFlips) _exit(9);
     if (flips == quitAfterFlips) {
         SDL_Event quit = fake_clock::quit();
         SDL_PushEvent(&quit);
     }
-    int result = 0;
-    LoggedPush("flip", [&] { result = real(screen); });
-    return result;
 }
 
-extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    static auto real = reinterpret_cast<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>(
-        dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    const SDL_Rect rect = DrawingLayer::MakeRect(x, y, static_cast<int>(w), static_cast<int>(h));
-    LoggedPush(Rects(1, &rect), [&] { real(screen, x, y, w, h); });
+std::string Describe(const push_record::Push& push) {
+    if (push.kind == push_record::Kind::Flip) return "flip";
+    std::string text = "update " + std::to_string(push.areas.size());
+    for (const push_record::Area& area : push.areas) {
+        const SDL_Rect rect = DrawingLayer::MakeRect(area.x, area.y, area.w, area.h);
+        for (int value : {int{rect.x}, int{rect.y}, int{rect.w}, int{rect.h}})
+            text += " " + std::to_string(value);
+    }
+    return text;
 }
 
-extern "C" void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
-    static auto real = reinterpret_cast<void (*)(SDL_Surface*, int, SDL_Rect*)>(
-        dlsym(RTLD_NEXT, "SDL_UpdateRects"));
-    LoggedPush(Rects(count, rects), [&] { real(screen, count, rects); });
+void LogPush(const push_record::Push& push) {
+    if (pushLog.empty()) return;
+    FILE* file = fopen(pushLog.c_str(), "a");
+    fprintf(file, "%u %s\n", fake_clock::now(), Describe(push).c_str());
+    fclose(file);
 }
+
+bool ObservePush(const push_record::Push& push) {
+    if (push.kind == push_record::Kind::Flip) CountFlip();
+    LogPush(push);
+    return true;
+}
+}  // namespace
 
 namespace {
 
@@ -119,6 +102,7 @@ protected:
         std::remove(config.filePath().c_str());
         config.reload();
         fake_clock::reset();
+        push_record::Observe(ObservePush);
     }
     void TearDown() override {
         unsetenv("VORLA_DEVICE_TRACE");
@@ -286,8 +270,8 @@ TEST_F(CoreAppDeathTest, FrameCapWaitsOutEachFramesBudget) {
         EXPECT_EXIT(
             {
                 if (c.moving) fake_clock::scheduleAction(900, ReturnArrowFromFarRight);
-                fake_clock::scheduleAction(1000, [] { Note("%d", flips); });
-                fake_clock::scheduleAction(1180, [] { Note("%d", flips); });
+                fake_clock::scheduleAction(1000, [] { Note("%d", push_record::Flips()); });
+                fake_clock::scheduleAction(1180, [] { Note("%d", push_record::Flips()); });
                 fake_clock::schedule(1500, fake_clock::quit());
                 app.run(nullptr);
             },

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,59 +14,43 @@
 #include "drawing_layer.h"
 #include "dummy_screen.h"
 #include "globals.h"
+#include "push_record.h"
 #include "test_files.h"
 
 // The display as the drawing layer sees it: SDL_Flip can be made to fail,
-// flips are counted, every rectangle pushed with SDL_UpdateRect is recorded
-// and so is every call of SDL_UpdateRects. SDL's push functions call each
-// other: only the calls from outside SDL count.
+// every rectangle pushed with SDL_UpdateRect is recorded
+// and so is every call of SDL_UpdateRects.
 namespace {
 
 using test_files::CapturedStdout;
 using test_files::WorkPath;
 bool failFlips = false;
-int flips = 0;
 std::vector<SDL_Rect> updatedRects;
 std::vector<std::vector<SDL_Rect>> updateCalls;
-int pushDepth = 0;
 // Called with the surface at every flip, before it is shown.
 std::function<void(SDL_Surface*)> onFlip;
 
-// Runs SDL's own push, during which the pushes it makes are not recorded.
-template <typename Push>
-void InsideSdl(Push push) {
-    ++pushDepth;
-    push();
-    --pushDepth;
+SDL_Rect RectOf(const push_record::Area& area) {
+    return DrawingLayer::MakeRect(area.x, area.y, area.w, area.h);
+}
+
+bool ObservePush(const push_record::Push& push) {
+    switch (push.kind) {
+    case push_record::Kind::Flip:
+        if (onFlip) onFlip(push.screen);
+        return !failFlips;
+    case push_record::Kind::UpdateRect:
+        updatedRects.push_back(RectOf(push.areas.front()));
+        return true;
+    case push_record::Kind::UpdateRects:
+        updateCalls.emplace_back();
+        for (const push_record::Area& area : push.areas)
+            updateCalls.back().push_back(RectOf(area));
+        return true;
+    }
+    return true;
 }
 }  // namespace
-
-extern "C" int SDL_Flip(SDL_Surface* screen) {
-    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
-    if (onFlip) onFlip(screen);
-    if (pushDepth == 0) ++flips;
-    if (failFlips) return -1;
-    int result = 0;
-    InsideSdl([&] { result = real(screen); });
-    return result;
-}
-
-extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    static auto real = reinterpret_cast<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>(
-        dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    if (pushDepth == 0) {
-        updatedRects.push_back(
-            DrawingLayer::MakeRect(x, y, static_cast<int>(w), static_cast<int>(h)));
-    }
-    InsideSdl([&] { real(screen, x, y, w, h); });
-}
-
-extern "C" void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
-    static auto real = reinterpret_cast<void (*)(SDL_Surface*, int, SDL_Rect*)>(
-        dlsym(RTLD_NEXT, "SDL_UpdateRects"));
-    if (pushDepth == 0) updateCalls.emplace_back(rects, rects + count);
-    InsideSdl([&] { real(screen, count, rects); });
-}
 
 namespace {
 
@@ -122,6 +105,7 @@ protected:
     void SetUp() override {
         std::remove(config.filePath().c_str());
         config.reload();
+        push_record::Observe(ObservePush);
         failFlips = false;
         onFlip = nullptr;
         updatedRects.clear();
@@ -170,66 +154,21 @@ TEST_F(CoreDrawingTest, PositionedBlitsPlaceTheWholeSource) {
         Blitter blit;
         int x, y;
     } cases[] = {
-        {"Centered", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitCentered(s, d, r);
-         },
-         114, 156},
-        {"Centered wider than the screen", 251, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitCentered(s, d, r);
-         },
-         -5, 156},
         {"CenteredX", 11, 7,
          [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
              return ScreenSurface.BlitCenteredX(30, s, d, r);
          },
          114, 30},
-        {"CenteredY", 11, 7,
+        {"CenteredX wider than the screen", 251, 7,
          [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitCenteredY(-3, s, d, r);
+             return ScreenSurface.BlitCenteredX(30, s, d, r);
          },
-         -3, 156},
-        {"Left", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitLeft(40, s, d, r);
-         },
-         0, 40},
-        {"Right", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitRight(40, s, d, r);
-         },
-         229, 40},
-        {"Top", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitTop(50, s, d, r);
-         },
-         50, 0},
+         -5, 30},
         {"TopLeft", 11, 7,
          [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
              return ScreenSurface.BlitTopLeft(s, d, r);
          },
          0, 0},
-        {"TopRight", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitTopRight(s, d, r);
-         },
-         229, 0},
-        {"Bottom", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitBottom(60, s, d, r);
-         },
-         60, 313},
-        {"BottomLeft", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitBottomLeft(s, d, r);
-         },
-         0, 313},
-        {"BottomRight", 11, 7,
-         [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
-             return ScreenSurface.BlitBottomRight(s, d, r);
-         },
-         229, 313},
         {"Blit at a negative place", 11, 7,
          [](SDL_Surface* s, SDL_Surface* d, SDL_Rect* r) {
              return ScreenSurface.Blit(-4, -2, s, d, r);
@@ -253,11 +192,11 @@ TEST_F(CoreDrawingTest, SourceRectangleDoesNotChangeThePlacement) {
     // the part that is drawn there.
     SDL_Surface* source = Own(MarkedPicture(1, 20, 10));
     SDL_Rect part = DrawingLayer::MakeRect(5, 2, 4, 3);
-    EXPECT_EQ(ScreenSurface.BlitBottomRight(source, ScreenSurface.screen, &part), 0);
-    EXPECT_EQ(PixelAt(ScreenSurface.screen, 220, 310), Mark(1, 5, 2));
-    EXPECT_EQ(PixelAt(ScreenSurface.screen, 223, 312), Mark(1, 8, 4));
-    EXPECT_EQ(PixelAt(ScreenSurface.screen, 224, 312), 0u);
-    EXPECT_EQ(PixelAt(ScreenSurface.screen, 220, 313), 0u);
+    EXPECT_EQ(ScreenSurface.BlitCenteredX(310, source, ScreenSurface.screen, &part), 0);
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 110, 310), Mark(1, 5, 2));
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 113, 312), Mark(1, 8, 4));
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 114, 312), 0u);
+    EXPECT_EQ(PixelAt(ScreenSurface.screen, 110, 313), 0u);
 }
 
 TEST_F(CoreDrawingTest, EmptySourceRectangleDrawsNothing) {
@@ -276,10 +215,8 @@ TEST_F(CoreDrawingTest, MissingSurfacesDrawNothingAndDoNotCrash) {
     EXPECT_NE(ScreenSurface.Blit(0, 0, nullptr, screen), 0);
     EXPECT_NE(ScreenSurface.Blit(0, 0, source, nullptr), 0);
     EXPECT_NE(ScreenSurface.BlitTopLeft(nullptr, screen), 0);
-    EXPECT_NE(ScreenSurface.BlitCentered(nullptr, screen), 0);
-    EXPECT_NE(ScreenSurface.BlitCentered(source, nullptr), 0);
     EXPECT_NE(ScreenSurface.BlitCenteredX(4, nullptr, screen), 0);
-    EXPECT_NE(ScreenSurface.BlitBottomRight(source, nullptr), 0);
+    EXPECT_NE(ScreenSurface.BlitCenteredX(4, source, nullptr), 0);
     EXPECT_NE(ScreenSurface.ClearSurface(nullptr), 0);
     EXPECT_EQ(ScreenSurface.DuplicateSurface(nullptr), nullptr);
     ScreenSurface.UpdateRect(nullptr, 0, 0, 10, 10);
@@ -472,12 +409,12 @@ TEST_F(CoreDrawingTest, DrawingOnTheScreenShowsWithTheNextFrameUnlessPushed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScreenSurface.Flip(screen);
-        flips = 0;
+        const int flipsBefore = push_record::Flips();
         c.draw();
         EXPECT_EQ(ScreenSurface.ScreenChanged(), c.changed);
         ScreenSurface.ShowScreenChanges();
         ScreenSurface.ShowScreenChanges();
-        EXPECT_EQ(flips, c.changed ? 1 : 0);
+        EXPECT_EQ(push_record::Flips() - flipsBefore, c.changed ? 1 : 0);
         EXPECT_FALSE(ScreenSurface.ScreenChanged());
     }
 }

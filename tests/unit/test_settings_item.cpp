@@ -316,11 +316,6 @@ protected:
     SDL_Surface* backdrop = nullptr;
 };
 
-bool sameImage(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
-    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
-}
-
 struct CaptureCase {
     const char* name;
     std::vector<SDL_Event> events;
@@ -367,7 +362,7 @@ TEST_F(SettingsCaptureTest, TheFirstKeyPressIsCapturedAndATouchCancels) {
         EXPECT_EQ(fresh.items[6].valueSurface->w, textWidth(c.shown));
         const bool cancelled = c.keyCode == 13;
         if (cancelled) {
-            EXPECT_TRUE(sameImage(before, ScreenSurface.screen)) << "page not restored";
+            EXPECT_TRUE(SameImage(before, ScreenSurface.screen)) << "page not restored";
         }
         ScreenSurface.FreeSurface(before);
         fake_clock::reset();
@@ -391,8 +386,8 @@ TEST_F(SettingsCaptureTest, ThePromptDarkensThePageAndTheCaptureRestoresIt) {
     schedule(30, touchDown(1, 1));
     item.captureKey();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_FALSE(sameImage(before, prompt)) << "no prompt was drawn";
-    EXPECT_TRUE(sameImage(before, ScreenSurface.screen));
+    EXPECT_FALSE(SameImage(before, prompt)) << "no prompt was drawn";
+    EXPECT_TRUE(SameImage(before, ScreenSurface.screen));
     ScreenSurface.FreeSurface(prompt);
     ScreenSurface.FreeSurface(before);
 }

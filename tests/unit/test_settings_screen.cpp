@@ -1,7 +1,6 @@
 // The settings page as the lock screen opens it: composing, the frame loop
 // with its cap, the close button, SDL_QUIT and focus loss, saving on close,
 // hiding the info panel, and a page without its theme or font.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,6 +12,8 @@
 #include "app.h"
 #include "device.h"
 #include "info_panel.h"
+#include "push_record.h"
+#include "real_function.h"
 #include "settings_screen.h"
 #include "test_files.h"
 #include "test_settings_support.h"
@@ -24,18 +25,9 @@ using namespace fake_clock;
 // a finished temporary file over it, so one rename is one replacement.
 int fileReplacements = 0;
 extern "C" int rename(const char* from, const char* to) noexcept {
-    static auto real =
-        reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    static auto real = RealFunction<int (*)(const char*, const char*)>("rename");
     ++fileReplacements;
     return real ? real(from, to) : -1;
-}
-
-// Counts the frames shown.
-int flips = 0;
-extern "C" int SDL_Flip(SDL_Surface* screen) {
-    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
-    ++flips;
-    return real ? real(screen) : -1;
 }
 
 namespace {
@@ -85,11 +77,6 @@ protected:
     SDL_Surface* wallpaper = nullptr;
     ButtonPlace button{};
 };
-
-bool sameImage(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
-    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
-}
 
 bool allTenKeysWritten() {
     return settings_test::FirstPageKeyMissing().empty();
@@ -245,9 +232,9 @@ TEST_F(ScreenPageTest, ClosingPutsTheLockScreenBackWhateverTheSlideSpeed) {
         guardWithQuit();
         {
             SettingsScreen screen(wallpaper);
-            EXPECT_FALSE(sameImage(lockScreen, ScreenSurface.screen)) << "the page never showed";
+            EXPECT_FALSE(SameImage(lockScreen, ScreenSurface.screen)) << "the page never showed";
         }
-        EXPECT_TRUE(sameImage(lockScreen, ScreenSurface.screen));
+        EXPECT_TRUE(SameImage(lockScreen, ScreenSurface.screen));
         ScreenSurface.FreeSurface(lockScreen);
     }
 }
@@ -288,7 +275,7 @@ struct PageNote {
 // until the list comes to rest, then the page is still again.
 TEST_F(ScreenPageTest, AStillPageShowsNoFramesAndSleepsUntilTouched) {
     std::vector<PageNote> notes;
-    const auto note = [&notes] { notes.push_back(PageNote{flips, waitedMs()}); };
+    const auto note = [&notes] { notes.push_back(PageNote{push_record::Flips(), waitedMs()}); };
     for (Uint32 at : {1000u, 3000u, 6000u, 8000u})
         scheduleAction(at, note);
     const int listX = theme::kSettingsListX + 20;

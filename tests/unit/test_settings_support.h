@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ protected:
         alarm(0);
     }
 };
+
+// Whether two surfaces hold the same picture, byte for byte.
+inline bool SameImage(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+}
 
 // Removes the configuration file so that every key reads its default.
 inline void clearConfiguration() {

@@ -1,16 +1,7 @@
 // Whole edits on the dummy screen with controlled time: taps scheduled on the
 // clock, the modal loop taking every event, and the text handed back.
-#include <dlfcn.h>
-
+#include "push_record.h"
 #include "test_sk_fixture.h"
-
-// Counts the frames shown.
-int flips = 0;
-extern "C" int SDL_Flip(SDL_Surface* screen) {
-    static auto real = reinterpret_cast<int (*)(SDL_Surface*)>(dlsym(RTLD_NEXT, "SDL_Flip"));
-    ++flips;
-    return real ? real(screen) : -1;
-}
 
 namespace {
 using namespace sk_test;
@@ -128,8 +119,8 @@ TEST_F(EditTest, AStillKeyboardShowsNoFramesUntilTouched) {
     std::vector<std::pair<int, Uint64>> seen;  // frames and frame waits so far
     fake_clock::reset(0);
     for (Uint32 at : {kFirstTapMs, 2000u, 3000u, 4000u})
-        fake_clock::scheduleAction(at,
-                                   [&seen] { seen.emplace_back(flips, fake_clock::waitedMs()); });
+        fake_clock::scheduleAction(
+            at, [&seen] { seen.emplace_back(push_record::Flips(), fake_clock::waitedMs()); });
     fake_clock::schedule(2000, TapKey("1"));
     fake_clock::schedule(4000, Outside());
     char buffer[56] = "";
