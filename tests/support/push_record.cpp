@@ -1,6 +1,7 @@
 // SDL's push functions, recorded for push_record.h.
 #include "push_record.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "real_function.h"
@@ -22,7 +23,7 @@ Recorder& recorder() {
 // Shows the program's push to the observer (SDL's inner pushes pass unseen),
 // then runs SDL's push unless the observer refused it. Returns whether it ran.
 template <typename Show>
-bool Observed(push_record::Push push, Show show) {
+bool Observed(const push_record::Push& push, Show show) {
     Recorder& r = recorder();
     const bool allowed = r.depth > 0 || !r.observer || r.observer(push);
     if (allowed) {
@@ -87,6 +88,7 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
     static auto real = RealFunction<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
     std::vector<Area> areas;
+    areas.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         areas.push_back(Area{rects[i].x, rects[i].y, rects[i].w, rects[i].h});
     Observed({Kind::UpdateRects, screen, std::move(areas)}, [&] {
