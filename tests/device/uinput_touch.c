@@ -48,8 +48,8 @@ static int set_abs(int fd, int code) {
 }
 
 static int create_device(void) {
-    static const int axes[] = {ABS_X, ABS_Y, ABS_MT_SLOT, ABS_MT_TRACKING_ID, ABS_MT_POSITION_X,
-                               ABS_MT_POSITION_Y};
+    static const int axes[] = {
+        ABS_X, ABS_Y, ABS_MT_SLOT, ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y};
     struct uinput_setup setup;
     size_t i;
     int fd = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
