@@ -14,6 +14,7 @@
 #include "error_report.h"
 #include "info_panel.h"
 #include "quit_signals.h"
+#include "settings_list.h"
 #include "unlock_slider.h"
 #include "wait_event.h"
 
@@ -208,6 +209,10 @@ void LockScreenApp::sleep() {
 }
 
 void LockScreenApp::quit() {
+    end(nullptr);
+}
+
+void LockScreenApp::end(const SettingsList* settings) {
     running = false;
     ezx.vibrate(kVibrationMs);
     ezx.setScreen(true);
@@ -219,7 +224,8 @@ void LockScreenApp::quit() {
     // The video surface went with SDL_Quit.
     ScreenSurface.screen = nullptr;
     {
-        ConfigSave save;  // both coordinates reach the file together
+        ConfigSave save;  // everything saved here reaches the file together
+        if (settings) settings->save();
         Write(keys::ClockX, clockPlaced ? clockWidget.x : Read(keys::ClockX));
         Write(keys::ClockY, clockPlaced ? clockWidget.y : Read(keys::ClockY));
     }
@@ -229,7 +235,7 @@ void LockScreenApp::quit() {
 }
 
 void LockScreenApp::leaveOnQuitSignal() {
-    if (quit_signals::Received()) quit();
+    if (quit_signals::Received()) end(openSettings);
 }
 
 void LockScreenApp::flipIfLit() {

@@ -6,6 +6,8 @@
 
 #include "stopwatch.h"
 
+class SettingsList;
+
 // The main loop's stopwatches: the frame being timed for the frame cap, the
 // time since the clock and the status line were refreshed, and the time since
 // the last user activity (both stopped while dark).
@@ -20,7 +22,8 @@ struct MainLoopClocks {
 // that waits for its event (the dark state, the key capture) has no pass to
 // finish and quits at once. The soft keyboard's loop drops SDL_QUIT with
 // every other event but a touch. A quit signal ends every loop at once
-// (leaveOnQuitSignal, once a pass).
+// (leaveOnQuitSignal, once a pass, and at the SDL_QUIT the signal posts),
+// with the values of an open settings page saved.
 enum class QuitWhen { AfterPass, AtOnce };
 
 class LockScreenApp {
@@ -38,6 +41,9 @@ public:
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
     bool clockPlaced = false;
+    // The settings page's list while the page is open: a quit signal saves
+    // its values before the program ends, as closing the page would.
+    const SettingsList* openSettings = nullptr;
 
     // Starts up and runs the main loop until the program ends (through
     // quit, or exit on a fatal start-up failure).
@@ -50,7 +56,8 @@ public:
     // failure of SDL, the video mode or the fonts ends the program.
     void startUp();
     [[noreturn]] void quit();
-    // quit() when a quit signal has arrived; every loop calls it once a pass.
+    // quit() when a quit signal has arrived, the open settings page's values
+    // saved first; every loop calls it once a pass.
     void leaveOnQuitSignal();
     // The wallpaper and the widgets as they stand, drawn into target.
     void drawLockScreen(SDL_Surface* target) const;
@@ -69,6 +76,11 @@ public:
     void onMotion(int x, int y, int dx, int dy);
     void onTouchDown(int x, int y);
     void onTouchUp(int x, int y);
+
+private:
+    // The orderly end: the display restored, SDL shut down, then the
+    // settings' values (when given) and the clock's place saved together.
+    [[noreturn]] void end(const SettingsList* settings);
 };
 
 extern LockScreenApp app;

@@ -68,6 +68,7 @@ void LockScreenApp::onFocusEvent(const SDL_ActiveEvent& active) {
 }
 
 void LockScreenApp::onQuitEvent(QuitWhen when) {
+    leaveOnQuitSignal();  // the SDL_QUIT a quit signal posts
     running = false;
     if (when == QuitWhen::AtOnce) quit();
 }

@@ -56,16 +56,17 @@ void saveRow(const SettingItem& item, const RowDefinition& row) {
 }
 }  // namespace
 
-// Writes every row built back to the configuration, changed or not.
 SettingsList::~SettingsList() {
-    {
-        ConfigSave save;  // the ten values reach the file together
-        for (int i = 0; i < kRowDefinitions; ++i) {
-            if (items[i].kind == kRows[i].kind) saveRow(items[i], kRows[i]);
-        }
-    }
+    save();
     ScreenSurface.FreeSurface(divider);
     ScreenSurface.CloseFont(font);
+}
+
+void SettingsList::save() const {
+    ConfigSave batch;  // the ten values reach the file together
+    for (int i = 0; i < kRowDefinitions; ++i) {
+        if (items[i].kind == kRows[i].kind) saveRow(items[i], kRows[i]);
+    }
 }
 
 void SettingsList::init(SDL_Surface* listBackdrop, int listX, int listY, int listWidth,

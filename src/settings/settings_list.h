@@ -32,6 +32,9 @@ public:
     int fingerDx = 0, fingerDy = 0;  // the finger's offset from where it pressed
 
     void init(SDL_Surface* backdrop, int x, int y, int width, int height);
+    // Writes every row built to the configuration, changed or not, in one
+    // save; the destructor does it too.
+    void save() const;
     void draw(SDL_Surface* target);
     // Where draw puts the rows: the list's rectangle less its inset.
     SDL_Rect rowsArea() const;

@@ -22,19 +22,22 @@ SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
     buttonImage = LoadThemeImage("settings/but.png");
     buttonPressedImage = LoadThemeImage("settings/butp.png");
     composePage(wallpaper);
+    app.openSettings = &list;
     slideIn(wallpaper);
     run();
 }
 
 // Slides the lock screen back, hides the info panel unless it is to show at
 // start-up (as configured before this visit), frees the page; the list then
-// writes the settings as it is destroyed.
+// writes the settings as it is destroyed. Until then a quit signal saves
+// them on its way out.
 SettingsScreen::~SettingsScreen() {
     slideOut();
     if (!Read(keys::InfoStartupVisible)) infoPanel.ShowHide(-1);
     ScreenSurface.FreeSurface(page);
     ScreenSurface.FreeSurface(buttonImage);
     ScreenSurface.FreeSurface(buttonPressedImage);
+    app.openSettings = nullptr;
 }
 
 // While the page is open the phone's own LCD sleep time is in force.

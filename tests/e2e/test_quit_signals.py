@@ -2,7 +2,8 @@
 SIGINT, SIGHUP, SIGQUIT) takes the orderly way out from every state of the
 program (lit, dark, settings page, number keyboard, key capture): display,
 LCD sleep time and backlight restored, the clock's position saved, exit
-status 1. SIGPIPE, SIGUSR1 and SIGUSR2 do nothing, and a standard output
+status 1. On the settings page the values of the visit are saved too, as
+closing the page would save them. SIGPIPE, SIGUSR1 and SIGUSR2 do nothing, and a standard output
 that is a broken pipe does not stop the orderly way out."""
 
 import os
@@ -13,14 +14,28 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (BANNER, DARK_QUIT_TRACE, HANG_GUARD_S, LIGHT_TIME, LIGHT_UP_KEY, PROGRAM,
-                       QUIT_TRACE, SOURCE_DIR, Page, Script, Started, fresh_workdir,
-                       open_settings, program_env, read_lines, scroll_to_end, tap)
+from vorla_e2e import (BANNER, DARK_QUIT_TRACE, ENABLE_FADE, HANG_GUARD_S, LIGHT_TIME,
+                       LIGHT_UP_KEY, PROGRAM, QUIT_TRACE, SOURCE_DIR, Page, Script, Started,
+                       fresh_workdir, open_settings, program_env, read_lines, scroll_to_end, tap)
 
 QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
 IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]
 # How long a program that takes a quit signal at once may take to end.
 AT_ONCE_GUARD_S = 10
+# What a visit of the settings page saves: its ten keys, the fade switched
+# off by the visit, the others as they were (the defaults).
+SAVED_BY_THE_VISIT = {
+    ("WDG_INFO", "StartupVisible"): "false",
+    ("WDG_UNLOCK", "StartupVisible"): "false",
+    ("SCREEN", "EnableFade"): "false",
+    ("SCREEN", "LCDOffSeconds"): "30",
+    ("FPS", "LightTime"): "5",
+    ("SETTINGS", "SlideSpeed"): "25",
+    ("SCREEN", "LightUpKey"): "13",
+    ("FONT", "Small"): "16",
+    ("FONT", "Normal"): "20",
+    ("FONT", "Big"): "47",
+}
 
 
 def started_lit(name, **kwargs):
@@ -30,11 +45,14 @@ def started_lit(name, **kwargs):
 
 
 def settings_script(then):
-    """Opens the settings page, then does `then(script, page, ms)`, which
-    returns the time of its last step; marks 'ready' after it."""
+    """Opens the settings page and switches the brightness fade off, then
+    does `then(script, page, ms)`, which returns the time of its last step;
+    marks 'ready' after it."""
     page = Page()
     script = Script()
-    ms = then(script, page, open_settings(script, page, 300))
+    ms = open_settings(script, page, 300)
+    tap(script, ms + 200, page.row_centre(ENABLE_FADE))
+    ms = then(script, page, ms + 600)
     return script.mark(ms + 800, "ready")
 
 
@@ -78,7 +96,7 @@ class QuitSignals(unittest.TestCase):
                 self.assert_orderly_end(started.finish(), DARK_QUIT_TRACE)
 
     @unittest.skipUnless(Page().ready, "the theme or the default font is not there")
-    def test_a_quit_signal_ends_the_settings_page_keyboard_and_key_capture_at_once(self):
+    def test_a_quit_signal_saves_the_settings_page_then_ends_at_once(self):
         cases = [("page", on_page), ("number keyboard", in_number_keyboard),
                  ("key capture", in_key_capture)]
         for label, then in cases:
@@ -91,7 +109,11 @@ class QuitSignals(unittest.TestCase):
                     # A loop that missed the signal would sleep on until input
                     # that never comes: it is stopped as hung. The bound is
                     # generous for a sanitizer build on a busy machine.
-                    self.assert_orderly_end(started.finish(guard_s=AT_ONCE_GUARD_S))
+                    run = started.finish(guard_s=AT_ONCE_GUARD_S)
+                    self.assert_orderly_end(run)
+                    self.assertEqual(SAVED_BY_THE_VISIT,
+                                     {key: run.config.get(key) for key in SAVED_BY_THE_VISIT},
+                                     run.describe())
 
     def test_pipe_and_user_signals_do_not_end_the_program(self):
         started = started_lit("ignored")
