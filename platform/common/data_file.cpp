@@ -7,7 +7,7 @@
 #include <cerrno>
 
 namespace data_file {
-int Open(const char* path) {
+int Open(const char* path, struct stat* opened) {
     if (!path) {
         errno = ENOENT;
         return -1;
@@ -20,6 +20,7 @@ int Open(const char* path) {
         errno = EINVAL;
         return -1;
     }
+    if (opened) *opened = info;
     return fd;
 }
 
@@ -31,9 +32,9 @@ FILE* OpenStream(const char* path) {
     return stream;
 }
 
-State Read(const char* path, std::string& text, size_t maxBytes) {
+State Read(const char* path, std::string& text, size_t maxBytes, struct stat* opened) {
     text.clear();
-    const int fd = Open(path);
+    const int fd = Open(path, opened);
     if (fd < 0) return errno == ENOENT ? State::Missing : State::Unusable;
     State state = State::Loaded;
     char buffer[8192];

@@ -98,10 +98,18 @@ std::string Serialise(const std::vector<Line>& lines, bool finalNewline) {
     return text;
 }
 
+// A save that finds the file changed by another program while it wrote its
+// copy merges again from the new file, at most this many times in all.
+constexpr int kSaveAttempts = 4;
+// Symbolic links followed to the file a save replaces, as many as the
+// kernel follows in one path.
+constexpr int kMaxLinkHops = 40;
+
 // Reads the whole file; a FIFO, device, directory or oversized file is
-// refused without blocking or reading it.
-FileState ReadFile(const std::string& path, std::string& text) {
-    return data_file::Read(path.c_str(), text, kMaxFileBytes);
+// refused without blocking or reading it. `opened` receives the file's
+// status from before its first byte was read.
+FileState ReadFile(const std::string& path, std::string& text, struct stat* opened = nullptr) {
+    return data_file::Read(path.c_str(), text, kMaxFileBytes, opened);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -122,6 +130,11 @@ std::string ParentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return (slash == std::string::npos) ? path : path.substr(slash + 1);
+}
+
 void SyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -129,35 +142,71 @@ void SyncDirectory(const std::string& dir) {
     ::close(fd);
 }
 
-// The file a write replaces: the target of a symbolic link, so that a linked
-// configuration file stays linked.
+// The file a save replaces: the file at the end of the symbolic links that
+// path may be (relative links counted from their own directory), also when
+// the last link names a file not yet there, so that a linked configuration
+// file stays linked and its target gets the save. A loop of links stays a
+// link, which reads as unusable and is not replaced.
 std::string WriteTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-    return path;
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char link[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
+        if (length < 0) break;  // not a link, or nothing there
+        link[length] = '\0';
+        current = (link[0] == '/') ? std::string(link) : ParentDirectory(current) + "/" + link;
+    }
+    return current;
 }
 
-// Replaces the file's content atomically: a temporary file in the same
-// directory is written, flushed to disk and renamed over the old one. On any
-// failure the temporary file is removed and the old file is untouched.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string target = WriteTarget(path);
-    const std::string dir = ParentDirectory(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
-    std::string temp = dir + "/." + base + ".XXXXXX";
+// What tells whether the file is still the one a save read: another program
+// that replaced it changed its device or inode, one that wrote into it its
+// size or its modification time.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+
+FileIdentity IdentityOf(const struct stat& info) {
+    return FileIdentity{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+FileIdentity CurrentIdentity(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    if (!a.exists || !b.exists) return a.exists == b.exists;
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// The slow part of a save: a temporary file beside target with text and
+// the given mode, flushed to disk. Its path, or "" when it could not be made
+// (nothing is left behind then).
+std::string WriteTemporary(const std::string& target, const std::string& text, mode_t mode) {
+    std::string temp = ParentDirectory(target) + "/." + BaseName(target) + ".XXXXXX";
     const int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat old {};
-    const mode_t mode = (stat(target.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0600;
+    if (fd < 0) return "";
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (ok) return temp;
+    unlink(temp.c_str());
+    return "";
+}
+
+// Puts the temporary in target's place in one step; on failure the
+// temporary is removed and target is untouched.
+bool RenameOver(const std::string& temp, const std::string& target) {
+    if (rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
-    SyncDirectory(dir);
+    SyncDirectory(ParentDirectory(target));
     return true;
 }
 
@@ -269,13 +318,6 @@ void ApplyEntry(std::vector<Line>& lines, bool& finalNewline, const Entry& entry
     finalNewline = true;
 }
 
-// A file whose mode has no write bit was made read-only by its owner: it is
-// not replaced, even by a process (root on the phone) that could.
-bool IsReadOnly(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
-}
-
 // The temporary files a save makes: "." + name + "." + six characters.
 bool IsOwnTemporary(const std::string& name, const std::string& base) {
     const std::string prefix = "." + base + ".";
@@ -288,14 +330,11 @@ bool IsOwnTemporary(const std::string& name, const std::string& base) {
     return true;
 }
 
-// Removes what saves cut short by a kill left behind: the file's own
-// temporaries in its own directory, nothing else.
-void RemoveStaleTemporaries(const std::string& path) {
-    const std::string target = WriteTarget(path);
-    const std::string dir = ParentDirectory(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
-    DIR* listing = opendir(dir.c_str());
+// Removes what saves cut short by a kill left behind: the temporaries of
+// the file a save replaces, in its own directory, nothing else.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string base = BaseName(target);
+    DIR* listing = opendir(ParentDirectory(target).c_str());
     if (!listing) return;
     while (const dirent* item = readdir(listing)) {
         if (IsOwnTemporary(item->d_name, base)) unlinkat(dirfd(listing), item->d_name, 0);
@@ -348,16 +387,36 @@ struct ZConfig::Impl {
 
     // One atomic replacement of the file: the file as it is now (other
     // programs or the user may have changed it since it was read) with only
-    // `writes` applied. A file the reader would refuse (not a regular file,
-    // over the size limit) is not written, nor is a read-only one, nor a
-    // result over the size limit.
+    // `writes` applied. Should another program change the file while the
+    // new copy is written, the merge starts again from its new content (a
+    // few times at most; then the save fails and their file stays). A file
+    // the reader would refuse (not a regular file, over the size limit) is
+    // not written, nor is a read-only one, nor a result over the size limit.
     bool save(const std::vector<Entry>& writes) {
-        RemoveStaleTemporaries(path);
+        const std::string target = WriteTarget(path);
+        RemoveStaleTemporaries(target);
+        for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+            const SaveResult result = saveOnce(target, writes);
+            if (result != SaveResult::FileChanged) return result == SaveResult::Saved;
+        }
+        return false;
+    }
+
+    enum class SaveResult { Saved, Failed, FileChanged };
+
+    SaveResult saveOnce(const std::string& target, const std::vector<Entry>& writes) {
         std::string text;
-        const FileState current = ReadFile(path, text);
-        if (current == FileState::Unusable || IsReadOnly(path)) return false;
-        if (current == FileState::Missing && (!create || !MakeDirectories(ParentDirectory(path)))) {
-            return false;
+        struct stat opened {};
+        const FileState current = ReadFile(target, text, &opened);
+        const bool loaded = current == FileState::Loaded;
+        // A file whose mode has no write bit was made read-only by its
+        // owner: it is not replaced, even by a process (root on the phone)
+        // that could.
+        if (current == FileState::Unusable || (loaded && (opened.st_mode & 0222) == 0)) {
+            return SaveResult::Failed;
+        }
+        if (!loaded && (!create || !MakeDirectories(ParentDirectory(target)))) {
+            return SaveResult::Failed;
         }
         std::vector<Line> next;
         bool nextFinalNewline = true;
@@ -365,12 +424,21 @@ struct ZConfig::Impl {
         for (const Entry& entry : writes)
             ApplyEntry(next, nextFinalNewline, entry);
         const std::string content = Serialise(next, nextFinalNewline);
-        if (content.size() > kMaxFileBytes || !ReplaceFile(path, content)) return false;
+        if (content.size() > kMaxFileBytes) return SaveResult::Failed;
+        const mode_t mode = loaded ? (opened.st_mode & 07777) : 0600;
+        const std::string temp = WriteTemporary(target, content, mode);
+        if (temp.empty()) return SaveResult::Failed;
+        const FileIdentity read = loaded ? IdentityOf(opened) : FileIdentity{};
+        if (!SameFile(read, CurrentIdentity(target))) {
+            unlink(temp.c_str());
+            return SaveResult::FileChanged;
+        }
+        if (!RenameOver(temp, target)) return SaveResult::Failed;
         state = FileState::Loaded;
         lines = std::move(next);
         finalNewline = nextFinalNewline;
         index();
-        return true;
+        return SaveResult::Saved;
     }
 
     bool commitBatch() {
@@ -388,7 +456,7 @@ struct ZConfig::Impl {
 ZConfig::ZConfig(const QString& fileName, bool create) : impl_(new Impl) {
     impl_->path = ResolvePath(fileName.latin1());
     impl_->create = create;
-    if (create) RemoveStaleTemporaries(impl_->path);
+    if (create) RemoveStaleTemporaries(WriteTarget(impl_->path));
     impl_->load();
 }
 

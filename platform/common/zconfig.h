@@ -9,7 +9,13 @@
 // a missing file, group or key and for a value that does not parse as the
 // type asked. Every save replaces the file atomically (a temporary file in
 // the same directory, flushed, then renamed over the old one); a save that
-// fails leaves the old file as it was and returns false. A save fails when
+// fails leaves the old file as it was and returns false. Just before the
+// rename the save checks that the file is still the one it read (device,
+// inode, size, modification time to the nanosecond): an edit another program
+// made meanwhile is merged by starting again from the new file, a few times
+// at most, after which the save fails and leaves their file. A file that is
+// a symbolic link (or a chain of them) stays one: the file it leads to gets
+// the save, its temporary made in that file's own directory. A save fails when
 // the file has no write bit (even for root), when the file on disk is not one
 // the reader accepts, and when its result would be larger than the reader
 // accepts (1 MiB). Temporaries left by saves cut short are removed at the

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <set>
 
+#include "real_function.h"
 #include "test_files.h"
 #include "zconfig.h"
 
@@ -40,7 +43,47 @@ std::string WithNuls(const char (&text)[N]) {
 
 const std::string kSimpleFile = "[SCREEN]\nLightUpKey = 13\n";
 
+// What another program does while a save flushes a regular file to disk
+// (the slow part of a save), given the file being flushed; nothing when
+// empty.
+std::function<void(const std::string& flushed)> whileFlushing;
+
+std::string DescriptorPath(int fd) {
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// Sets whileFlushing for one scope.
+class ScopedFlushAction {
+public:
+    explicit ScopedFlushAction(std::function<void(const std::string&)> action) {
+        whileFlushing = std::move(action);
+    }
+    ~ScopedFlushAction() { whileFlushing = nullptr; }
+    ScopedFlushAction(const ScopedFlushAction&) = delete;
+    ScopedFlushAction& operator=(const ScopedFlushAction&) = delete;
+};
+
+// Another program replacing the file with one of its own, as editors do.
+void ReplaceFromOutside(const std::string& path, const std::string& text) {
+    const std::string theirs = path + ".theirs";
+    WriteFile(theirs, text);
+    ASSERT_EQ(rename(theirs.c_str(), path.c_str()), 0);
+}
+
 }  // namespace
+
+// In front of libc's fsync: runs whileFlushing for regular files.
+extern "C" int fsync(int fd) {
+    static const auto real = RealFunction<int (*)(int)>("fsync");
+    struct stat info {};
+    if (whileFlushing && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        whileFlushing(DescriptorPath(fd));
+    }
+    return real(fd);
+}
 
 TEST(PlatformConfig, MissingFileGroupOrKeyGivesTheDefault) {
     TempDir dir;
@@ -309,17 +352,122 @@ TEST(PlatformConfig, ABatchThatCannotBeSavedKeepsTheOldFile) {
     EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
 }
 
-TEST(PlatformConfig, WriteThroughASymbolicLinkKeepsTheLink) {
+TEST(PlatformConfig, ALinkedFileStaysLinkedAndItsTargetGetsTheSave) {
+    const struct Case {
+        const char* label;
+        // (link, target) pairs made in order, under the scratch directory
+        // ('/' at the start: the target is absolute there).
+        std::vector<std::pair<const char*, const char*>> links;
+        const char* target;  // the file that gets the save; null: none does
+        bool targetThere;
+    } cases[] = {
+        {"a link beside its file", {{"config", "real.cfg"}}, "real.cfg", true},
+        {"a chain into other directories",
+         {{"config", "links/second"}, {"links/second", "/files/real.cfg"}},
+         "files/real.cfg",
+         true},
+        {"a link to a file not there yet", {{"config", "files/new.cfg"}}, "files/new.cfg", false},
+        {"a loop of links", {{"config", "loop"}, {"loop", "config"}}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        for (const char* sub : {"links", "files"})
+            mkdir(dir.file(sub).c_str(), 0755);
+        if (c.target && c.targetThere) WriteFile(dir.file(c.target), kSimpleFile);
+        for (const auto& [link, target] : c.links) {
+            const std::string to = target[0] == '/' ? dir.path() + target : target;
+            ASSERT_EQ(symlink(to.c_str(), dir.file(link).c_str()), 0);
+        }
+        std::set<std::string> flushed;
+        const ScopedFlushAction record([&](const std::string& file) { flushed.insert(file); });
+
+        ZConfig config(dir.file("config").c_str(), true);
+        EXPECT_EQ(config.writeEntry("SCREEN", "LightUpKey", 27), c.target != nullptr);
+
+        for (const auto& link : c.links) {
+            struct stat info {};
+            ASSERT_EQ(lstat(dir.file(link.first).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << link.first << " is still a link";
+        }
+        if (!c.target) {
+            EXPECT_TRUE(flushed.empty());
+            continue;
+        }
+        EXPECT_EQ(ReadFile(dir.file(c.target)), "[SCREEN]\nLightUpKey = 27\n");
+        // The new copy was written beside the target, so that the rename
+        // stays in its directory, and none is left.
+        ASSERT_EQ(flushed.size(), 1u);
+        const std::string targetDir = dir.file(c.target).substr(0, dir.file(c.target).rfind('/'));
+        EXPECT_EQ(flushed.begin()->substr(0, targetDir.size() + 1), targetDir + "/");
+        for (const std::string& sub : {std::string(), std::string("links"), std::string("files")}) {
+            for (const std::string& name : DirectoryEntries(dir.file(sub)))
+                EXPECT_NE(name[0], '.') << sub << "/" << name << " left behind";
+        }
+    }
+}
+
+TEST(PlatformConfig, AnEditMadeWhileASaveIsFlushedIsMergedNotLost) {
+    const std::string theirs = "[SCREEN]\nLightUpKey = 13\n\n[FPS]\nLightTime = 9\n";
+    const std::string both = "[SCREEN]\nLightUpKey = 27\n\n[FPS]\nLightTime = 9\n";
+    const struct Case {
+        const char* label;
+        const char* before;  // null: no file before the save
+        std::function<void(const std::string& path)> edit;
+        const std::string expected;
+    } cases[] = {
+        {"replaced by another program's file", "[SCREEN]\nLightUpKey = 13\n",
+         [&](const std::string& path) { ReplaceFromOutside(path, theirs); }, both},
+        {"written in place", "[SCREEN]\nLightUpKey = 13\n",
+         [&](const std::string& path) { WriteFile(path, theirs); }, both},
+        {"written in place to the same size within the same clock tick",
+         "[SCREEN]\nLightUpKey = 13\n\n[FPS]\nLightTime = 5\n",
+         [&](const std::string& path) {
+             struct stat before {};
+             ASSERT_EQ(stat(path.c_str(), &before), 0);
+             WriteFile(path, theirs);
+             // The file system's clock may not have moved: a time that
+             // differs from the one read in its nanoseconds alone.
+             timespec times[2] = {before.st_atim, before.st_mtim};
+             times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         both},
+        {"made by another program where there was none", nullptr,
+         [&](const std::string& path) { ReplaceFromOutside(path, theirs); }, both},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string path = dir.file("config");
+        if (c.before) WriteFile(path, c.before);
+        ZConfig config(path.c_str(), true);
+        int edits = 0;
+        const ScopedFlushAction editOnce([&](const std::string&) {
+            if (edits++ == 0) c.edit(path);
+        });
+        EXPECT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+        EXPECT_GT(edits, 1) << "the save wrote its copy again";
+        EXPECT_EQ(ReadFile(path), c.expected);
+        EXPECT_EQ(config.readNumEntry("FPS", "LightTime", 0), 9) << "reads see their edit";
+        EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
+    }
+}
+
+TEST(PlatformConfig, ASaveThatKeepsFindingTheFileChangedGivesUpAndKeepsTheirFile) {
     TempDir dir;
-    const std::string target = dir.file("real.cfg"), link = dir.file("config");
-    WriteFile(target, kSimpleFile);
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    ZConfig config(link.c_str(), true);
-    ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
-    struct stat info {};
-    ASSERT_EQ(lstat(link.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(ReadFile(target), "[SCREEN]\nLightUpKey = 27\n");
+    const std::string path = dir.file("config");
+    WriteFile(path, kSimpleFile);
+    ZConfig config(path.c_str(), true);
+    int edits = 0;
+    const ScopedFlushAction editEveryTime([&](const std::string&) {
+        ++edits;
+        ReplaceFromOutside(path, "[FPS]\nLightTime = " + std::to_string(edits) + "\n");
+    });
+    EXPECT_FALSE(config.writeEntry("SCREEN", "LightUpKey", 27));
+    EXPECT_GT(edits, 1) << "it merged again";
+    EXPECT_EQ(ReadFile(path), "[FPS]\nLightTime = " + std::to_string(edits) + "\n");
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
 }
 
 TEST(PlatformConfig, ReloadSeesAnotherWriter) {
