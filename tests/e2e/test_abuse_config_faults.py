@@ -1,7 +1,9 @@
 """Saving the configuration under faults: a read-only configuration
-directory, a full disk, and the saving process killed at random moments.
-The program never crashes on a failed save and its way out still restores
-the display; the file always parses and holds a whole save, old or new."""
+directory, a full disk, another program editing the file while the program
+saves it, and the saving process killed at random moments. The program
+never crashes on a failed save and its way out still restores the display;
+the file always parses and holds a whole save, old or new, and an edit made
+from outside during a save is kept with the save."""
 
 import os
 import random
@@ -58,6 +60,31 @@ class FailedSaves(unittest.TestCase):
                 with open(config_file) as f:
                     self.assertEqual(USER_FILE, f.read())
                 self.assertEqual(["config"], os.listdir(config_dir))
+
+
+@unittest.skipUnless(os.path.exists(FAULTS_LIBRARY), "the fault library is not built")
+class EditedWhileSaving(unittest.TestCase):
+    def test_an_edit_made_while_the_program_saves_is_kept_with_the_save(self):
+        workdir = fresh_workdir("config-editing")
+        config_file = os.path.join(workdir, "config", "config")
+        with open(config_file, "w") as f:
+            f.write(USER_FILE)
+        script = Script()
+        whole_session(script)
+        run = run_in(workdir, SOURCE_DIR, script, extra_env={"VORLA_FAULT": "editing"},
+                     preload=[FAULTS_LIBRARY])
+        self.assertEqual(1, run.returncode, run.describe() + run.stderr)
+        values = read_config(config_file)
+        # Two saves (the settings page closed, then the clock's place at the
+        # end), each met by an edit from outside while it flushed its copy.
+        expected = {("EDITED_1", "While"): "saving", ("EDITED_2", "While"): "saving",
+                    ("SCREEN", "EnableFade"): "false", ("FPS", "LightTime"): "7",
+                    ("WDG_CLOCK", "X"): "0", ("WDG_CLOCK", "Y"): "120"}
+        self.assertEqual(expected, {key: values.get(key) for key in expected},
+                         run.describe())
+        with open(config_file) as f:
+            self.assertTrue(f.read().startswith("# kept by hand\n"))
+        self.assertEqual(["config"], os.listdir(os.path.dirname(config_file)))
 
 
 @unittest.skipUnless(os.path.exists(CONFIG_SAVER), "the configuration saver is not built")

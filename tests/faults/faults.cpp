@@ -1,5 +1,6 @@
 // vorla_faults: preloaded into the real vorla binary (with the test shim) to
-// make saving the configuration fail the ways a phone's storage fails.
+// make saving the configuration fail the ways a phone's storage fails, or
+// meet another program's edit.
 //
 //   VORLA_FAULT=readonly   creating, renaming or removing a file in
 //                          $VORLA_CONFIG_DIR fails with EROFS (a read-only
@@ -7,12 +8,19 @@
 //                          a process that is not root)
 //   VORLA_FAULT=diskfull   writes to files in $VORLA_CONFIG_DIR stop after
 //                          half of the bytes asked for, then fail with ENOSPC
+//   VORLA_FAULT=editing    another program edits $VORLA_CONFIG_DIR/config
+//                          while the program flushes a file there: at the
+//                          first, third, fifth ... such flush it replaces
+//                          the file with a copy that adds the group
+//                          [EDITED_N] with the line "While = saving" (N
+//                          counts the edits from 1)
 //
 // Everything outside the configuration directory works as usual.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,13 +30,14 @@
 
 namespace {
 
-enum class Fault { None, ReadOnly, DiskFull };
+enum class Fault { None, ReadOnly, DiskFull, Editing };
 
 Fault ChosenFault() {
     const char* fault = std::getenv("VORLA_FAULT");
     if (!fault) return Fault::None;
     if (std::strcmp(fault, "readonly") == 0) return Fault::ReadOnly;
     if (std::strcmp(fault, "diskfull") == 0) return Fault::DiskFull;
+    if (std::strcmp(fault, "editing") == 0) return Fault::Editing;
     return Fault::None;
 }
 
@@ -55,6 +64,26 @@ bool FdInConfigDirectory(int fd) {
 template <typename Function>
 Function Real(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Another program's edit of the configuration file, made the way editors
+// make theirs: a new file renamed over the old one.
+void EditFromOutside(int edit) {
+    const std::string path = ConfigDirectory() + "/config";
+    const std::string theirs = path + ".theirs";
+    std::string text;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, got);
+        std::fclose(in);
+    }
+    text += "\n[EDITED_" + std::to_string(edit) + "]\nWhile = saving\n";
+    FILE* out = std::fopen(theirs.c_str(), "wb");
+    if (!out) return;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    std::rename(theirs.c_str(), path.c_str());
 }
 
 bool Refused(const char* path) {
@@ -108,6 +137,17 @@ int mkdir(const char* path, mode_t mode) {
     static auto real = Real<int (*)(const char*, mode_t)>("mkdir");
     if (Refused(path)) return -1;
     return real(path, mode);
+}
+
+int fsync(int fd) {
+    static auto real = Real<int (*)(int)>("fsync");
+    static int flushes = 0;
+    struct stat info {};
+    if (ChosenFault() == Fault::Editing && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        FdInConfigDirectory(fd) && flushes++ % 2 == 0) {
+        EditFromOutside(flushes / 2 + 1);
+    }
+    return real(fd);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
