@@ -2,13 +2,15 @@
 clock: start-up, the lit and dark states, the light-up key, every way out
 and what each leaves in the device trace and the configuration file."""
 
+import os
 import re
 import signal
 import unittest
 
+from abuse_support import run_in
 from vorla_e2e import (BANNER, DARK_QUIT_TRACE, KEY_CALL, KEY_CAMERA, KEY_HANG, KEY_OK, QUIT_TRACE,
-                       START_TRACE, Script, Started, fade_in_trace, fade_out_trace,
-                       run_program)
+                       SOURCE_DIR, START_TRACE, Script, Started, fade_in_trace, fade_out_trace,
+                       fresh_workdir, read_config, run_program, write_config)
 
 SDL_APPMOUSEFOCUS, SDL_APPINPUTFOCUS, SDL_APPACTIVE = 1, 2, 4
 
@@ -40,6 +42,30 @@ class StartAndQuit(unittest.TestCase):
         self.assertEqual("7", run.config.get(("FPS", "LightTime")))
         self.assertEqual(str(KEY_CAMERA), run.config.get(("SCREEN", "LightUpKey")))
         self.assertIn(("WDG_CLOCK", "Y"), run.config)
+
+    def test_a_linked_configuration_file_stays_linked_and_its_target_is_saved(self):
+        # config/config -> ../links/next (relative) -> <workdir>/files/vorla.ini
+        for label, target_there in (("file there", True), ("file not there yet", False)):
+            with self.subTest(label):
+                workdir = fresh_workdir("linked-" + label.replace(" ", "-"))
+                for sub in ("links", "files"):
+                    os.makedirs(os.path.join(workdir, sub))
+                target = os.path.join(workdir, "files", "vorla.ini")
+                if target_there:
+                    write_config(target, {("FPS", "LightTime"): 7})
+                links = [(os.path.join(workdir, "config", "config"), "../links/next"),
+                         (os.path.join(workdir, "links", "next"), target)]
+                for link, to in links:
+                    os.symlink(to, link)
+                run = run_in(workdir, SOURCE_DIR, Script().quit(300))
+                self.assertEqual(1, run.returncode, run.describe())
+                for link, to in links:
+                    self.assertEqual(to, os.readlink(link))
+                values = read_config(target)
+                self.assertEqual(("0", "120"), (values.get(("WDG_CLOCK", "X")),
+                                                values.get(("WDG_CLOCK", "Y"))))
+                self.assertEqual("7" if target_there else None, values.get(("FPS", "LightTime")))
+                self.assertEqual(["vorla.ini"], os.listdir(os.path.dirname(target)))
 
     def test_sigterm_ends_a_real_time_run_in_order(self):
         started = Started("sigterm", shim=False)
