@@ -23,9 +23,12 @@ inline constexpr const auto& kNumberKeys = SK::kNumberKeys;
 // The default theme's widget images. A widget whose image is missing or
 // cannot be loaded draws a plain stand-in of this size in its place, so that
 // it keeps its place and can still be dragged (the unlock path always
-// exists).
+// exists) and what it shows over its background (the time, the status line,
+// the settings button) still shows.
 constexpr int kClockWidth = 240;
 constexpr int kClockHeight = 74;
+constexpr int kInfoWidth = 240;
+constexpr int kInfoHeight = 64;
 constexpr int kSliderWidth = 240;
 constexpr int kSliderHeight = 74;
 constexpr int kArrowWidth = 44;

@@ -6,6 +6,7 @@
 
 #include "device.h"
 #include "drawing_layer.h"
+#include "theme_geometry.h"
 
 InfoPanel::~InfoPanel() {
     ScreenSurface.FreeSurface(button);
@@ -21,7 +22,7 @@ void InfoPanel::Reset() {
 }
 
 void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
-    background = LoadThemeImage("wdg_info/bg.png");
+    background = LoadWidgetImage("wdg_info/bg.png", theme::kInfoWidth, theme::kInfoHeight);
     button = LoadThemeImage("wdg_info/but.png");
     buttonPressedImage = LoadThemeImage("wdg_info/butp.png");
     const int w = Width();

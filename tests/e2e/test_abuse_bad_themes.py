@@ -5,8 +5,8 @@ declares 16000x16000 pixels (refused before decoding). With every
 one the program starts, runs a whole session (settings page, soft keyboard,
 key capture, unlock) and ends in order without a crash. The session ends
 with the unlock unless the slider's own images load with other sizes: a
-slider or arrow image that cannot be loaded gives way to a drawn stand-in of
-the default theme's size."""
+clock, info panel, slider or arrow image that cannot be loaded gives way to
+a drawn stand-in of the default theme's size."""
 
 import os
 import shutil

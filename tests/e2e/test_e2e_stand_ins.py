@@ -1,18 +1,20 @@
-"""A missing clock background, unlock slider or unlock arrow: the program
-draws a plain stand-in of the default theme's size in its place, so the
-phone can still be unlocked through the real pointer path (slider pulled up,
-arrow dragged past its end), the clock can still be dragged, and each new
-minute is drawn afresh rather than over the last. Each run uses a copy of
-the shipped theme with one image removed."""
+"""A missing clock background, info panel background, unlock slider or
+unlock arrow: the program draws a plain stand-in of the default theme's size
+in its place, so the phone can still be unlocked through the real pointer
+path (slider pulled up, arrow dragged past its end), the clock can still be
+dragged, each new minute is drawn afresh rather than over the last, and the
+info panel still shows its status line and opens the settings page from its
+button. Each run uses a copy of the shipped theme with one image removed."""
 
 import os
 import shutil
 import unittest
 
-from abuse_support import ended_at, run_in
-from vorla_e2e import (DATA_DIR, FAKE_TIME, QUIT_TRACE, SLIDER_MIN_VISIBLE, STAND_IN_BORDER,
-                       STAND_IN_FILL, STAND_IN_SIZES, Difference, Geometry, Script, fresh_workdir,
-                       load_image, needs_theme)
+from abuse_support import ended_at, run_in, unlock_gesture
+from vorla_e2e import (DATA_DIR, DEFAULTS, FAKE_TIME, INFO_MIN_VISIBLE, QUIT_TRACE,
+                       SLIDER_MIN_VISIBLE, STAND_IN_BORDER, STAND_IN_FILL, STAND_IN_SIZES,
+                       Difference, Geometry, Page, Script, check_screenshot, fresh_workdir,
+                       load_image, needs_theme, tap, theme_size)
 
 WORK = Script.WORKDIR
 CLOCK_X, CLOCK_Y, CLOCK_RISE = 0, 120, 40
@@ -50,10 +52,12 @@ def unlock_session(script, g):
 @needs_theme
 class StandIns(unittest.TestCase):
     def stand_in_place(self, name, g):
-        """Top-left corner of the stand-in on the screenshot."""
+        """Top-left corner of the stand-in on the screenshot (above the
+        screen for the hidden info panel)."""
         slider_y = g.slider_shown_y
         return {
             "wdg_clock/bg.png": (CLOCK_X, CLOCK_Y - CLOCK_RISE),
+            "wdg_info/bg.png": ((240 - g.info_w) // 2, INFO_MIN_VISIBLE - g.info_h),
             "wdg_unlock/bg.png": (g.slider_x, slider_y),
             "wdg_unlock/arrow.png": (g.slider_x + g.arrow_rest_x, slider_y + g.arrow_y),
         }[name]
@@ -76,9 +80,54 @@ class StandIns(unittest.TestCase):
                 shown = load_image(run.path("shown.bmp"))
                 x, y = self.stand_in_place(name, g)
                 w, h = STAND_IN_SIZES[name]
-                self.assertEqual(STAND_IN_BORDER, shown.getpixel((x, y)), where)
+                self.assertEqual(STAND_IN_BORDER, shown.getpixel((x, y + h - 1)), where)
                 self.assertEqual(STAND_IN_BORDER, shown.getpixel((x + w - 1, y + h - 1)), where)
                 self.assertEqual(STAND_IN_FILL, shown.getpixel((x + 2, y + h - 2)), where)
+
+    def test_the_info_panel_stand_in_shows_its_status_line_and_its_button(self):
+        page = Page()
+        workdir, root = theme_without("wdg_info/bg.png", "info-panel")
+        script = Script()
+        x, y = page.panel_strip
+        script.drag(300, x, y, [(0, 20)] * ((page.panel_drop + 19) // 20))
+        script.shot(1000, WORK + "/info.bmp")
+        tap(script, 1100, page.settings_button)
+        script.shot(1800, WORK + "/page.bmp")
+        tap(script, 2000, page.close)
+        ms = unlock_gesture(script, 4000)
+        script.mark(ms + 200, "still locked")
+        script.quit(ms + 400)
+        # The default light time (the page shows it), never reached between
+        # two steps.
+        run = run_in(workdir, root, script)
+        where = run.describe() + run.stderr
+        self.assertEqual(1, run.returncode, where)
+        self.assertNotIn("mark still locked", run.trace, where)
+
+        # The panel pulled down: the stand-in at the top of the screen.
+        shown = load_image(run.path("info.bmp"))
+        w, h = STAND_IN_SIZES["wdg_info/bg.png"]
+        left = (240 - w) // 2
+        for corner in ((left, 0), (left + w - 1, h - 1)):
+            self.assertEqual(STAND_IN_BORDER, shown.getpixel(corner), where)
+        self.assertEqual(STAND_IN_FILL, shown.getpixel((left + 2, h - 2)), where)
+
+        def drawn_over_the_fill(x0, y0, x1, y1):
+            return sum(1 for px in range(x0, x1) for py in range(y0, y1)
+                       if shown.getpixel((px, py)) != STAND_IN_FILL)
+
+        # The status line ("Phone Locked") in its rows, the settings button
+        # in its place.
+        status_y = DEFAULTS[("WDG_INFO", "StatusY")]
+        self.assertGreater(drawn_over_the_fill(left + 1, status_y, left + w - 1, h - 1), 50,
+                           where)
+        button_w, button_h = theme_size("wdg_info/but.png")
+        button_x, button_y = (240 - button_w) // 2, DEFAULTS[("WDG_INFO", "ButtonY")]
+        self.assertGreater(drawn_over_the_fill(button_x, button_y, button_x + button_w,
+                                               button_y + button_h),
+                           button_w * button_h // 2, where)
+        # Its button opens the settings page.
+        check_screenshot(self, run.path("page.bmp"), "settings_top")
 
     def test_the_clock_stand_in_shows_each_minute_afresh(self):
         # From 09:40:55 the clock turns to the next minute while lit; the

@@ -286,6 +286,7 @@ def theme_size(name, data_dir=DATA_DIR):
 # stand-in of the default theme's size, and the stand-in's colours.
 STAND_IN_SIZES = {
     "wdg_clock/bg.png": (LAYOUT["kClockWidth"], LAYOUT["kClockHeight"]),
+    "wdg_info/bg.png": (LAYOUT["kInfoWidth"], LAYOUT["kInfoHeight"]),
     "wdg_unlock/bg.png": (LAYOUT["kSliderWidth"], LAYOUT["kSliderHeight"]),
     "wdg_unlock/arrow.png": (LAYOUT["kArrowWidth"], LAYOUT["kArrowHeight"]),
 }

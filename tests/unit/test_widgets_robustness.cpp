@@ -1,7 +1,7 @@
 // A theme image or a font that cannot be loaded, and extreme configuration
-// values: the widgets keep working, a missing clock, slider or arrow image
-// gives way to a drawn stand-in of the default theme's size, another missing
-// image draws nothing, and no glide or move runs away.
+// values: the widgets keep working, a missing clock, info panel, slider or
+// arrow image gives way to a drawn stand-in of the default theme's size,
+// another missing image draws nothing, and no glide or move runs away.
 #include <climits>
 #include <fstream>
 #include <string>
@@ -61,9 +61,22 @@ TEST_F(RobustnessTest, MissingThemeImageGivesAStandInOrNothing) {
          }},
         {"wdg_info/bg.png",
          [] {
-             EXPECT_EQ(infoPanel.Height(), 0);
-             EXPECT_TRUE(infoPanel.ButtonHitTest(infoPanel.x + infoPanel.buttonX,
-                                                 infoPanel.y + infoPanel.buttonY));
+             EXPECT_EQ(infoPanel.Width(), theme::kInfoWidth);
+             EXPECT_EQ(infoPanel.Height(), theme::kInfoHeight);
+             infoPanel.ShowHide(1);
+             EXPECT_EQ(infoPanel.y, 0);
+             EXPECT_TRUE(ShowsColor(0, 0, kStandInBorder));
+             EXPECT_TRUE(ShowsColor(2, theme::kInfoHeight - 2, kStandInFill));
+             EXPECT_TRUE(ShowsColor(2, theme::kInfoHeight, kWallpaperColor));
+             EXPECT_TRUE(ShowsColor(95, 5, kButtonColor));
+             EXPECT_TRUE(infoPanel.ButtonHitTest(95, 5));
+             // The status line's text shows over the stand-in's fill.
+             EXPECT_STREQ(infoPanel.statusText, "Phone Locked");
+             int textPixels = 0;
+             for (int y = infoPanel.statusY; y < theme::kInfoHeight - 1; ++y)
+                 for (int x = 1; x < theme::kInfoWidth - 1; ++x)
+                     textPixels += ShowsColor(x, y, kStandInFill) ? 0 : 1;
+             EXPECT_GT(textPixels, 0);
          }},
         {"wdg_info/but.png",
          [] {

@@ -14,7 +14,8 @@ using theme::kArrowHeight;
 using theme::kArrowWidth;
 using theme::kClockHeight;
 using theme::kClockWidth;
-constexpr int kInfoWidth = 240, kInfoHeight = 64;
+using theme::kInfoHeight;
+using theme::kInfoWidth;
 constexpr int kInfoButtonWidth = 104, kInfoButtonHeight = 32;
 constexpr int kUnlockWidth = theme::kSliderWidth, kUnlockHeight = theme::kSliderHeight;
 // The track the arrow runs in, from its rest place to the unlock end.
