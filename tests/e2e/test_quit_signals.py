@@ -16,26 +16,16 @@ import emulation
 
 from vorla_e2e import (BANNER, DARK_QUIT_TRACE, ENABLE_FADE, HANG_GUARD_S, LIGHT_TIME,
                        LIGHT_UP_KEY, PROGRAM, QUIT_TRACE, SOURCE_DIR, Page, Script, Started,
-                       fresh_workdir, open_settings, program_env, read_lines, scroll_to_end, tap)
+                       fresh_workdir, open_settings, program_env, read_lines, saved_settings,
+                       scroll_to_end, tap)
 
 QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
 IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]
 # How long a program that takes a quit signal at once may take to end.
 AT_ONCE_GUARD_S = 10
-# What a visit of the settings page saves: its ten keys, the fade switched
-# off by the visit, the others as they were (the defaults).
-SAVED_BY_THE_VISIT = {
-    ("WDG_INFO", "StartupVisible"): "false",
-    ("WDG_UNLOCK", "StartupVisible"): "false",
-    ("SCREEN", "EnableFade"): "false",
-    ("SCREEN", "LCDOffSeconds"): "30",
-    ("FPS", "LightTime"): "5",
-    ("SETTINGS", "SlideSpeed"): "25",
-    ("SCREEN", "LightUpKey"): "13",
-    ("FONT", "Small"): "16",
-    ("FONT", "Normal"): "20",
-    ("FONT", "Big"): "47",
-}
+# What a visit of the settings page saves: the fade switched off by the
+# visit, the others as they were.
+SAVED_BY_THE_VISIT = saved_settings({("SCREEN", "EnableFade"): False})
 
 
 def started_lit(name, **kwargs):

@@ -8,8 +8,8 @@ import os
 import unittest
 
 from vorla_e2e import (ENABLE_FADE, KEY_CALL, KEY_OK, LIGHT_TIME, LIGHT_UP_KEY, QUIT_TRACE, WORK,
-                       Page, Script, check_screenshot, open_settings, run_program, scroll_to_end,
-                       tap)
+                       Page, Script, check_screenshot, open_settings, run_program, saved_settings,
+                       scroll_to_end, tap)
 
 
 SHOTS = os.path.join(WORK, "settings-visit")
@@ -47,18 +47,8 @@ class Visit(unittest.TestCase):
 
         run = run_program("settings-visit", script)
         self.assertEqual(1, run.returncode, run.describe())
-        expected = {
-            ("WDG_INFO", "StartupVisible"): "false",
-            ("WDG_UNLOCK", "StartupVisible"): "false",
-            ("SCREEN", "EnableFade"): "false",
-            ("SCREEN", "LCDOffSeconds"): "30",
-            ("FPS", "LightTime"): "12",
-            ("SETTINGS", "SlideSpeed"): "25",
-            ("SCREEN", "LightUpKey"): str(KEY_CALL),
-            ("FONT", "Small"): "16",
-            ("FONT", "Normal"): "20",
-            ("FONT", "Big"): "47",
-        }
+        expected = saved_settings({("SCREEN", "EnableFade"): False, ("FPS", "LightTime"): 12,
+                                   ("SCREEN", "LightUpKey"): KEY_CALL})
         self.assertEqual(expected, {key: run.config.get(key) for key in expected},
                          run.describe())
 

@@ -339,6 +339,19 @@ FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 # The settings list's rows, and the ones the tests use.
 ROWS = 10
 ENABLE_FADE, LIGHT_TIME, LIGHT_UP_KEY = 2, 4, 6
+# The keys the page saves, one per row.
+SETTINGS_KEYS = [("WDG_INFO", "StartupVisible"), ("WDG_UNLOCK", "StartupVisible"),
+                 ("SCREEN", "EnableFade"), ("SCREEN", "LCDOffSeconds"), ("FPS", "LightTime"),
+                 ("SETTINGS", "SlideSpeed"), ("SCREEN", "LightUpKey"), ("FONT", "Small"),
+                 ("FONT", "Normal"), ("FONT", "Big")]
+
+
+def saved_settings(changed):
+    """{key: text} that a visit saves: the defaults but for the keys in
+    changed ({key: value})."""
+    def text(value):
+        return ("true" if value else "false") if isinstance(value, bool) else str(value)
+    return {key: text(changed.get(key, DEFAULTS[key])) for key in SETTINGS_KEYS}
 
 
 def font_height(path, size):
