@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "jump_rule.h"
 #include "stopwatch.h"
 
 // The main loop's stopwatches: the frame being timed for the frame cap, the
@@ -35,6 +36,8 @@ public:
     bool userActivity = false;
     int lit = 1;
     SDL_Surface* wallpaper = nullptr;
+    // The time since the previous touch, which tells a jump from a finger.
+    TouchPace touchPace;
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
     bool clockPlaced = false;
