@@ -15,9 +15,9 @@ constexpr int kNeverJumpPx = 40;
 // millisecond (about half a metre a second on a phone's 2.4-inch screen).
 constexpr int kFingerPxPerMs = 3;
 // The longest time between two reports of a moving finger: a touch screen
-// reports at least 25 times a second while the finger moves, and a finger
+// reports at least 50 times a second while the finger moves, and a finger
 // that rested before cannot have covered more since its first report.
-constexpr int kLongestReportGapMs = 40;
+constexpr int kLongestReportGapMs = 20;
 
 // Whether a motion of (dx, dy) that came msSincePrevious after the previous
 // touch event is a jump: longer than kNeverJumpPx and than a finger covers

@@ -5,24 +5,11 @@ nor the clock. Scripted on the controlled clock, SDL's dummy driver."""
 
 import unittest
 
-from touch_paths import DELIBERATE, POCKET, show_slider
-from vorla_e2e import QUIT_TRACE, START_TRACE, Geometry, Script, check_screenshot, needs_theme, run_program
+from touch_paths import DELIBERATE, POCKET, STILL_LOCKED, play_on_arrow
+from vorla_e2e import (QUIT_TRACE, START_TRACE, Geometry, Script, check_screenshot, needs_theme,
+                       run_program)
 
 WORK = Script.WORKDIR
-
-
-def still_locked_trace(unlocks):
-    """The device trace of a run that shows the slider, presses the arrow,
-    plays a path, marks "still locked" 300 ms after it and quits."""
-    press = ["vibrate 50"]
-    return START_TRACE + press + ([] if unlocks else ["mark still locked"]) + QUIT_TRACE
-
-
-def play_on_arrow(path, geometry):
-    script = Script()
-    ms = show_slider(script, geometry, 500)
-    ms = path.play(script, geometry, ms + 200)
-    return script.mark(ms + 300, "still locked").quit(ms + 400)
 
 
 @needs_theme
@@ -31,10 +18,12 @@ class ArrowPaths(unittest.TestCase):
         geometry = Geometry()
         for path in DELIBERATE + POCKET:
             with self.subTest(path.label):
-                run = run_program("arrow-" + "".join(c if c.isalnum() else "-" for c in path.label),
-                                  play_on_arrow(path, geometry))
+                run = run_program("arrow-" + path.name(), play_on_arrow(path, geometry))
                 self.assertEqual(1, run.returncode, run.describe())
-                self.assertEqual(still_locked_trace(path.unlocks), run.trace, run.describe())
+                # The press pulse, then the mark unless the path unlocked.
+                locked = [] if path.unlocks else ["mark " + STILL_LOCKED]
+                self.assertEqual(START_TRACE + ["vibrate 50"] + locked + QUIT_TRACE, run.trace,
+                                 run.describe())
 
 
 @needs_theme

@@ -8,10 +8,13 @@ A path is a press on the arrow of the shown slider, then motions, each
 
 import random
 
-from vorla_e2e import SLIDER_MIN_VISIBLE
+from vorla_e2e import SLIDER_MIN_VISIBLE, Script
 
 # Far enough to carry the arrow beyond its end from its rest.
 DRAG_PX = 200
+# The mark a run of play_on_arrow leaves in the device trace when the path
+# did not unlock.
+STILL_LOCKED = "still locked"
 
 
 def steps(total, size=10):
@@ -63,6 +66,10 @@ class Path:
         self.motions = motions
         self.unlocks = unlocks
 
+    def name(self):
+        """The label as a file name."""
+        return "".join(c if c.isalnum() else "-" for c in self.label)
+
     def play(self, script, geometry, ms):
         """Presses the arrow at ms, plays the motions and releases; returns
         the time of the release."""
@@ -88,8 +95,8 @@ DELIBERATE = [
     # A slow device hands over its reports late, all at once: a motion of up
     # to 40 px is never a jump, however little time lies between them.
     Path("burst: the press and 5 motions of 40 px at the same moment", reports(40, 0, 5), True),
-    # A fast finger on a slow panel (20 reports a second).
-    Path("motions of 100 px, 50 ms apart", reports(100, 50, 2, first_ms=100), True),
+    # A fast finger (2.5 px/ms) on a panel of 50 reports a second.
+    Path("motions of 50 px, 20 ms apart", reports(50, 20, 4, first_ms=100), True),
 ]
 
 # A pocket: none of these unlocks.
@@ -99,5 +106,17 @@ POCKET = [
     Path("press and jump: one motion of 200 px 10 ms after the press", reports(200, 10, 1),
          False),
     Path("burst: the press and 5 motions of 41 px at the same moment", reports(41, 0, 5), False),
-    Path("motions of 100 px, 10 ms apart", reports(100, 10, 3, first_ms=100), False),
+    # However long the contact rested, no finger covers this in one report.
+    Path("a rest of 500 ms, then motions of 100 px, 500 ms apart", reports(100, 500, 2),
+         False),
 ]
+
+
+def play_on_arrow(path, geometry):
+    """A script that shows the slider, plays the path on its arrow, marks
+    STILL_LOCKED 300 ms after the release (an unlock ends the program
+    before) and quits."""
+    script = Script()
+    ms = show_slider(script, geometry, 500)
+    ms = path.play(script, geometry, ms + 200)
+    return script.mark(ms + 300, STILL_LOCKED).quit(ms + 400)

@@ -123,11 +123,13 @@ TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
     EXPECT_TRUE(unlockSlider.arrowDragging);
     EXPECT_EQ(host::simulatedDevice().vibrations, 2);
 
-    fake_clock::advance(40);
-    Queue({fake_clock::motion(200, 300, 118, 0)});
-    app.dispatchEvents();
+    for (int x : {149, 208}) {
+        fake_clock::advance(20);
+        Queue({fake_clock::motion(x, 300, 59, 0)});
+        app.dispatchEvents();
+    }
     EXPECT_TRUE(app.running);
-    Queue({fake_clock::motion(201, 300, 1, 0)});
+    Queue({fake_clock::motion(209, 300, 1, 0)});
     app.dispatchEvents();
     EXPECT_FALSE(app.running);
     EXPECT_EQ(unlockSlider.arrowX, 180);
