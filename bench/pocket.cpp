@@ -22,7 +22,8 @@
 // The report (key value lines): `ending` (unlock, quit or unexpected),
 // `events` sent, `touches`, `arrow_presses` (presses that took the arrow),
 // `unlock_dx` (the horizontal move of the motion that unlocked, when one
-// did), `ms` (program time), then one `motion MS DX DY` line for each motion
+// did), `ms` (program time), then, after an unlock, `press MS` (when the
+// unlocking touch was pressed) and one `motion MS DX DY` line for each motion
 // of the unlocking touch as the program read it (its time on the program's
 // clock and its move).
 #include "fake_clock.h"
@@ -70,6 +71,8 @@ struct Pocket {
     // The motions read since the last press: (program time, dx, dy).
     std::vector<std::array<int, 3>> touchMotions;
     std::vector<std::array<int, 3>> unlockingTouch;
+    Uint32 pressMs = 0;  // when the last press was read
+    Uint32 unlockingPressMs = 0;
 };
 
 Pocket& pocket() {
@@ -101,6 +104,7 @@ void NoteLastRead() {
         p.unlocked = true;
         p.unlockDx = last.motion.xrel;
         p.unlockingTouch = p.touchMotions;
+        p.unlockingPressMs = p.pressMs;
     }
     p.lastRead.type = SDL_NOEVENT;  // judged once
 }
@@ -108,7 +112,10 @@ void NoteLastRead() {
 void NoteRead(const SDL_Event& e) {
     Pocket& p = pocket();
     NoteLastRead();
-    if (e.type == SDL_MOUSEBUTTONDOWN) p.touchMotions.clear();
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        p.touchMotions.clear();
+        p.pressMs = fake_clock::now();
+    }
     if (e.type == SDL_MOUSEMOTION)
         p.touchMotions.push_back(
             {static_cast<int>(fake_clock::now()), e.motion.xrel, e.motion.yrel});
@@ -132,7 +139,7 @@ void WriteReport() {
     std::fprintf(out, "ending %s\nevents %llu\ntouches %llu\narrow_presses %llu\nms %u\n", ending,
                  (unsigned long long)p.events, (unsigned long long)p.touches,
                  (unsigned long long)p.arrowPresses, fake_clock::now());
-    if (p.unlocked) std::fprintf(out, "unlock_dx %d\n", p.unlockDx);
+    if (p.unlocked) std::fprintf(out, "unlock_dx %d\npress %u\n", p.unlockDx, p.unlockingPressMs);
     for (const auto& [ms, dx, dy] : p.unlockingTouch)
         std::fprintf(out, "motion %d %d %d\n", ms, dx, dy);
     std::fclose(out);
