@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "jump_rule.h"
 #include "stopwatch.h"
 
 class SettingsList;
@@ -38,6 +39,8 @@ public:
     bool userActivity = false;
     int lit = 1;
     SDL_Surface* wallpaper = nullptr;
+    // The time since the previous touch, which tells a jump from a finger.
+    TouchPace touchPace;
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
     bool clockPlaced = false;

@@ -79,20 +79,26 @@ void LockScreenApp::onKeyUp(int sym) {
 
 // The widgets handle their own touches; the dispatch hands every touch to
 // each of them, in the same order for press, motion and release.
+// A jump (jump_rule.h) is no finger's motion: it drags nothing and leaves
+// the direction a released panel settles in as the last real motion gave it.
+// Every drag in progress follows any other motion.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
+    userActivity = true;
+    if (touchPace.isJump(dx, dy)) return;
     lastMotionDx = dx;
     lastMotionDy = dy;
-    // Every drag in progress follows the same motion.
     clockWidget.Drag(dx, dy);
     if (unlockSlider.Drag(dx, dy)) running = false;  // the unlock: this pass is the last
     infoPanel.Drag(dx, dy);
-    userActivity = true;
 }
 
+// A touch counts for the jump rule once it has been handled: the reports that
+// came meanwhile (during the press pulse, say) have waited in the queue.
 void LockScreenApp::onTouchDown(int x, int y) {
     clockWidget.Press(x, y);
     unlockSlider.Press(x, y);
     infoPanel.Press(x, y);
+    touchPace.touched();
     userActivity = true;
 }
 
@@ -106,5 +112,6 @@ void LockScreenApp::onTouchUp(int, int) {
         // puts the lock screen back.
         SettingsScreen screen(wallpaper);
     }
+    touchPace.touched();
     userActivity = true;
 }

@@ -187,7 +187,10 @@ class WidgetPushes(unittest.TestCase):
         returning = list(range(dragged[-1] - speed, g.arrow_rest_x, -speed)) + [g.arrow_rest_x]
         script = Script()
         slider = (g.slider_x, g.slider_hidden_y)
-        shown = self.drag(script, START_MS, slider, self.slider_size, [(0, -g.slider_h)])
+        # Two motions, each within a finger's reach.
+        half = g.slider_h // 2
+        shown = self.drag(script, START_MS, slider, self.slider_size,
+                          [(0, -half), (0, half - g.slider_h)])
         x, y = g.arrow_centre()
         pressed = shown + 500
         released = script.drag(pressed, x, y, [(10, 0)] * len(dragged), step_ms=STEP_MS)

@@ -4,6 +4,7 @@ screen compared with the reference pictures."""
 
 import unittest
 
+from touch_paths import show_slider, steps
 from vorla_e2e import (INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE, START_TRACE, Geometry,
                        Script, check_screenshot, load_image, needs_theme, run_program,
                        screenshot_differs)
@@ -11,23 +12,6 @@ from vorla_e2e import (INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE, START_T
 WORK = Script.WORKDIR
 BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
                      ("WDG_INFO", "StartupVisible"): True}
-
-
-def steps(total, size=10):
-    """total split into moves of at most size pixels."""
-    moves = []
-    while total != 0:
-        step = max(-size, min(size, total))
-        moves.append(step)
-        total -= step
-    return moves
-
-
-def show_slider(script, geometry, ms):
-    """Drags the hidden slider up by its strip; the release shows it fully."""
-    strip_y = geometry.slider_hidden_y + SLIDER_MIN_VISIBLE // 2
-    moves = [(0, dy) for dy in steps(-geometry.slider_h)]
-    return script.drag(ms, geometry.slider_x + geometry.slider_w // 2, strip_y, moves)
 
 
 def drag_arrow(script, geometry, ms, distance, release=False):

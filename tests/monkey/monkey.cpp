@@ -29,6 +29,8 @@
 // edits), `captures` (key captures), `dark` (times the display went dark),
 // `frames`, `ms` (program time), then `last` lines: the last events read.
 #include "fake_clock.h"
+#include "fake_clock_renamed.h"
+#include "generator_kit.h"
 #include "program_state.h"
 #include "push_record.h"
 #include "real_function.h"
@@ -49,12 +51,6 @@
 #include <string>
 #include <vector>
 
-// fake_clock.cpp is compiled into this library with its SDL_PollEvent and
-// SDL_WaitEvent renamed to these, so that the monkey sees every event the
-// program reads.
-extern "C" int fake_clock_SDL_PollEvent(SDL_Event* event);
-extern "C" int fake_clock_SDL_WaitEvent(SDL_Event* event);
-
 namespace {
 
 constexpr Uint32 kFirstGestureMs = 500;
@@ -65,41 +61,11 @@ constexpr size_t kLastEventsKept = 40;
 // a program that never waits (no frame cap) still sees time go by.
 constexpr int kFramesPerIdleMs = 50;
 
-// Keys of the phone as SDL 1.2 symbols: OK, camera, hang-up, call, volume,
-// the modifier combinations a..n, music and browser keys, cursor keys.
-const int kPhoneKeys[] = {13,  19,  27,  32,  43,  45,  97,  98,  99,  100, 101, 102, 103, 104,
-                          105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 273, 274, 275, 276};
 // A few symbols no phone key sends, 0 included (the key capture's cancel).
 const int kOddKeys[] = {0, 8, 48, 127, 282, 300, 323};
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
-};
-
-// xorshift64*: small, fast and the same everywhere, so a seed replays.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {
-        if (state_ == 0) state_ = 1;
-    }
-    uint64_t next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1Dull;
-    }
-    // Uniform in [low, high].
-    int between(int low, int high) {
-        return low + static_cast<int>(next() % static_cast<uint64_t>(high - low + 1));
-    }
-    bool chance(int percent) { return between(1, 100) <= percent; }
-    template <typename T, size_t N>
-    T pick(const T (&items)[N]) {
-        return items[next() % N];
-    }
-
-private:
-    uint64_t state_;
 };
 
 struct Counts {
@@ -146,12 +112,6 @@ struct Monkey {
 Monkey& monkey() {
     static Monkey& m = *new Monkey;
     return m;
-}
-
-uint64_t EnvNumber(const char* name, uint64_t fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    return std::strtoull(text, nullptr, 10);
 }
 
 std::string Describe(const SDL_Event& e) {
@@ -590,15 +550,7 @@ __attribute__((constructor)) void StartMonkey() {
     if (const char* script = std::getenv("VORLA_MONKEY_SCRIPT"); script && *script) {
         m.script = std::fopen(script, "w");
     }
-    std::string missing;
-    m.program = FindProgramState(missing);
-    if (!missing.empty()) {
-        // Not the program (a wrapper such as timeout, or a stripped binary):
-        // the monkey stays out of the way and sends nothing.
-        std::fprintf(stderr, "vorla_monkey: inactive, not found in this program:%s\n",
-                     missing.c_str());
-        return;
-    }
+    if (!FindProgramStateIn("vorla_monkey", m.program)) return;
     m.active = true;
     push_record::Observe([](const push_record::Push&) {
         NoteFrame();

@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -94,4 +95,14 @@ ProgramState FindProgramState(std::string& missing) {
     state.keyboard = static_cast<const SK::State*>(address("_ZN2SK5stateE"));
     state.keys = static_cast<const KeyTable*>(address("_ZN2SK8keyTableE"));
     return state;
+}
+
+bool FindProgramStateIn(const char* library, ProgramState& state) {
+    std::string missing;
+    state = FindProgramState(missing);
+    if (missing.empty()) return true;
+    // Not the program (a wrapper such as timeout, or a stripped binary): the
+    // library stays out of the way and sends nothing.
+    std::fprintf(stderr, "%s: inactive, not found in this program:%s\n", library, missing.c_str());
+    return false;
 }

@@ -22,3 +22,6 @@ struct ProgramState {
 // Finds the globals in the running executable; a name that is missing stays
 // null and its name is added to `missing`.
 ProgramState FindProgramState(std::string& missing);
+// FindProgramState for a preload library named `library`: false, with a
+// line on standard error, when any global is missing.
+bool FindProgramStateIn(const char* library, ProgramState& state);

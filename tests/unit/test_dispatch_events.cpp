@@ -96,7 +96,11 @@ TEST_F(DispatchTest, TapSettlesAPanelByTheLastMotionSeen) {
 
 TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
     unlockSlider.ShowHide(-1);  // arrow at (20, 287), 40x30
-    Queue({fake_clock::touchDown(30, 300), fake_clock::motion(80, 300, 50, 0)});
+    Queue({fake_clock::touchDown(30, 300)});
+    app.dispatchEvents();
+    // A finger covers 50 px in 20 ms (no jump).
+    fake_clock::advance(20);
+    Queue({fake_clock::motion(80, 300, 50, 0)});
     app.dispatchEvents();
     EXPECT_TRUE(unlockSlider.arrowDragging);
     EXPECT_FALSE(unlockSlider.panelDragging);
@@ -119,10 +123,13 @@ TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
     EXPECT_TRUE(unlockSlider.arrowDragging);
     EXPECT_EQ(host::simulatedDevice().vibrations, 2);
 
-    Queue({fake_clock::motion(200, 300, 118, 0)});
-    app.dispatchEvents();
+    for (int x : {149, 208}) {
+        fake_clock::advance(20);
+        Queue({fake_clock::motion(x, 300, 59, 0)});
+        app.dispatchEvents();
+    }
     EXPECT_TRUE(app.running);
-    Queue({fake_clock::motion(201, 300, 1, 0)});
+    Queue({fake_clock::motion(209, 300, 1, 0)});
     app.dispatchEvents();
     EXPECT_FALSE(app.running);
     EXPECT_EQ(unlockSlider.arrowX, 180);

@@ -92,6 +92,7 @@ protected:
         app.userActivity = false;
         app.lit = 1;
         app.lastMotionDx = app.lastMotionDy = 0;
+        app.touchPace = TouchPace();
         ScreenSurface.FreeSurface(wallpaper);
         DummyScreenTest::TearDown();
         noUsbStatus.reset();

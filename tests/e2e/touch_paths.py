@@ -1,0 +1,122 @@
+"""Touches on the unlock arrow, as a finger and as a pocket make them: the
+deliberate paths that must unlock and the pocket touches that must not. The
+whole-program tests (test_e2e_pocket.py) and the pocket benchmark
+(bench/pocket) play the same table.
+
+A path is a press on the arrow of the shown slider, then motions, each
+(ms after the press, dx, dy), then the release."""
+
+import random
+
+from vorla_e2e import SLIDER_MIN_VISIBLE, Script
+
+# Far enough to carry the arrow beyond its end from its rest.
+DRAG_PX = 200
+# The mark a run of play_on_arrow leaves in the device trace when the path
+# did not unlock.
+STILL_LOCKED = "still locked"
+
+
+def steps(total, size=10):
+    """total split into moves of at most size pixels."""
+    moves = []
+    while total != 0:
+        step = max(-size, min(size, total))
+        moves.append(step)
+        total -= step
+    return moves
+
+
+def show_slider(script, geometry, ms):
+    """Drags the hidden slider up by its strip; the release shows it fully.
+    Returns the time of the release."""
+    strip_y = geometry.slider_hidden_y + SLIDER_MIN_VISIBLE // 2
+    moves = [(0, dy) for dy in steps(-geometry.slider_h)]
+    return script.drag(ms, geometry.slider_x + geometry.slider_w // 2, strip_y, moves)
+
+
+def moves_between(points):
+    """The motions that go through each (ms, x, y) of points, from the first."""
+    return [(ms, x - px, y - py) for (_, px, py), (ms, x, y) in zip(points, points[1:])]
+
+
+def drag(distance, duration_ms, reports_per_s, jitter_px=0, seed=1):
+    """A drag of `distance` pixels to the right in duration_ms, one report
+    every 1000 / reports_per_s ms at the finger's place rounded to a pixel,
+    each report off the straight line by up to jitter_px in x and in y."""
+    shake = random.Random(seed)
+    count = max(1, round(duration_ms * reports_per_s / 1000))
+    points = [(0, 0, 0)]
+    for i in range(1, count + 1):
+        off_x, off_y = (shake.randint(-jitter_px, jitter_px) for _ in range(2))
+        points.append((round(i * duration_ms / count), round(i * distance / count) + off_x, off_y))
+    return moves_between(points)
+
+
+def reports(dx, every_ms, count, first_ms=None):
+    """count motions of dx pixels each, every_ms apart, the first first_ms
+    (by default every_ms) after the press."""
+    first_ms = every_ms if first_ms is None else first_ms
+    return [(first_ms + i * every_ms, dx, 0) for i in range(count)]
+
+
+class Path:
+    def __init__(self, label, motions, unlocks):
+        self.label = label
+        self.motions = motions
+        self.unlocks = unlocks
+
+    def name(self):
+        """The label as a file name."""
+        return "".join(c if c.isalnum() else "-" for c in self.label)
+
+    def play(self, script, geometry, ms):
+        """Presses the arrow at ms, plays the motions and releases; returns
+        the time of the release."""
+        x, y = geometry.arrow_centre()
+        script.touch_down(ms, x, y)
+        last = 0
+        for at, dx, dy in self.motions:
+            x, y = x + dx, y + dy
+            script.motion(ms + at, x, y, dx, dy)
+            last = at
+        script.touch_up(ms + last + 20, x, y)
+        return ms + last + 20
+
+
+# A finger: each of these unlocks.
+DELIBERATE = [
+    Path("slow drag, 2 s, 60 reports/s", drag(DRAG_PX, 2000, 60), True),
+    Path("drag of 250 ms, 100 reports/s", drag(DRAG_PX, 250, 100), True),
+    Path("flick of 80 ms, 25 px every 10 ms", reports(25, 10, 8), True),
+    Path("jittery drag (+-3 px), 1 s, 60 reports/s", drag(DRAG_PX, 1000, 60, jitter_px=3), True),
+    Path("jittery drag (+-3 px), 1 s, 200 reports/s", drag(DRAG_PX, 1000, 200, jitter_px=3),
+         True),
+    # A slow device hands over its reports late, all at once: a motion of up
+    # to 40 px is never a jump, however little time lies between them.
+    Path("burst: the press and 5 motions of 40 px at the same moment", reports(40, 0, 5), True),
+    # A fast finger (2.5 px/ms) on a panel of 50 reports a second.
+    Path("motions of 50 px, 20 ms apart", reports(50, 20, 4, first_ms=100), True),
+]
+
+# A pocket: none of these unlocks.
+POCKET = [
+    Path("teleport: a short drag, then one motion of 180 px",
+         reports(5, 20, 4) + [(100, 180, 0)], False),
+    Path("press and jump: one motion of 200 px 10 ms after the press", reports(200, 10, 1),
+         False),
+    Path("burst: the press and 5 motions of 41 px at the same moment", reports(41, 0, 5), False),
+    # However long the contact rested, no finger covers this in one report.
+    Path("a rest of 500 ms, then motions of 100 px, 500 ms apart", reports(100, 500, 2),
+         False),
+]
+
+
+def play_on_arrow(path, geometry):
+    """A script that shows the slider, plays the path on its arrow, marks
+    STILL_LOCKED 300 ms after the release (an unlock ends the program
+    before) and quits."""
+    script = Script()
+    ms = show_slider(script, geometry, 500)
+    ms = path.play(script, geometry, ms + 200)
+    return script.mark(ms + 300, STILL_LOCKED).quit(ms + 400)
