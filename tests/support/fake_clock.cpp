@@ -3,7 +3,6 @@
 // links this file (and in the real program when tests/shim preloads it).
 #include "fake_clock.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -15,7 +14,18 @@
 #include <utility>
 #include <vector>
 
+#include "real_function.h"
+
 namespace {
+
+// The C library's name of clock_gettime for this build's time_t: with 64-bit
+// times on a 32-bit system the headers turn every call into
+// __clock_gettime64, which the definition below then takes.
+#ifdef __USE_TIME_BITS64
+constexpr const char kClockGettime[] = "__clock_gettime64";
+#else
+constexpr const char kClockGettime[] = "clock_gettime";
+#endif
 
 struct TimedItem {
     Uint32 atMs;
@@ -28,6 +38,7 @@ struct ClockState {
     Uint32 nowMs = 0;
     Uint32 pendingMicros = 0;  // usleep's remainder below one millisecond
     Uint64 waitedMs = 0;
+    Sint64 wallStepMs = 0;  // the wall clock's steps, added up
     bool realTime = false;
     std::vector<TimedItem> timed;  // not yet due, ordered by time then by scheduling
     std::vector<SDL_Event> due;    // due, waiting for SDL's event queue to accept them
@@ -40,14 +51,30 @@ ClockState& state() {
     return s;
 }
 
-template <typename Function>
-Function realFunction(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+Uint32 realTicks() {
+    static auto real = RealFunction<Uint32 (*)()>("SDL_GetTicks");
+    return real ? real() : 0;
 }
 
-Uint32 realTicks() {
-    static auto real = realFunction<Uint32 (*)()>("SDL_GetTicks");
-    return real ? real() : 0;
+timespec fromMs(Sint64 ms) {
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    if (ts.tv_nsec < 0) {
+        ts.tv_sec -= 1;
+        ts.tv_nsec += 1000000000L;
+    }
+    return ts;
+}
+
+void shift(timespec& ts, Sint64 ms) {
+    const timespec by = fromMs(ms);
+    ts.tv_sec += by.tv_sec;
+    ts.tv_nsec += by.tv_nsec;
+    if (ts.tv_nsec >= 1000000000L) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= 1000000000L;
+    }
 }
 
 void sleepMicros(Uint64 micros) {
@@ -163,12 +190,21 @@ void reset(Uint32 startMs) {
     s.nowMs = startMs;
     s.pendingMicros = 0;
     s.waitedMs = 0;
+    s.wallStepMs = 0;
     s.timed.clear();
     s.due.clear();
 }
 
 Uint32 now() {
     return state().realTime ? realTicks() : state().nowMs;
+}
+
+void stepWallClock(Sint64 ms) {
+    state().wallStepMs += ms;
+}
+
+Sint64 wallClockStepMs() {
+    return state().wallStepMs;
 }
 
 void advance(Uint32 ms) {
@@ -232,8 +268,24 @@ SDL_Event quit() {
 
 extern "C" {
 
+// SDL 1.2 counts its ticks on the wall clock, from SDL_Init: a step of the
+// wall clock moves them by as much.
 Uint32 SDL_GetTicks(void) {
-    return fake_clock::now();
+    return static_cast<Uint32>(fake_clock::now() + state().wallStepMs);
+}
+
+// The monotonic clock shows the controlled time (in real time, the real
+// clock); the wall clock is the real one moved by its steps. Other clocks
+// are the real ones.
+int clock_gettime(clockid_t id, timespec* ts) noexcept {
+    static auto real = RealFunction<int (*)(clockid_t, timespec*)>(kClockGettime);
+    if (id == CLOCK_MONOTONIC && !state().realTime) {
+        *ts = fromMs(fake_clock::now());
+        return 0;
+    }
+    const int result = real ? real(id, ts) : -1;
+    if (result == 0 && id == CLOCK_REALTIME) shift(*ts, state().wallStepMs);
+    return result;
 }
 
 void SDL_Delay(Uint32 ms) {
@@ -258,7 +310,7 @@ int usleep(useconds_t micros) {
 }
 
 int SDL_PollEvent(SDL_Event* event) {
-    static auto real = realFunction<int (*)(SDL_Event*)>("SDL_PollEvent");
+    static auto real = RealFunction<int (*)(SDL_Event*)>("SDL_PollEvent");
     if (state().realTime) runDueByRealTime();
     pushDueEvents();
     return real ? real(event) : 0;
@@ -293,7 +345,7 @@ int SDL_WaitEvent(SDL_Event* event) {
 // really sleeps, but no longer than until the next scheduled item.
 int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     static auto real =
-        realFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
+        RealFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
     auto& s = state();
     if (!onMainThread()) return real(fds, count, timeout, mask);
     const Uint64 limitMs = timeout ? Uint64(timeout->tv_sec) * 1000 + timeout->tv_nsec / 1000000
