@@ -34,6 +34,10 @@ Uint32 now();
 void stepWallClock(Sint64 ms);
 // The sum of the wall clock's steps since the start (or the last reset).
 Sint64 wallClockStepMs();
+// A year of 365 days, and the steps of the wall clock worth testing: 30 s
+// and a year, back and forward.
+inline constexpr Sint64 kYearMs = 365LL * 24 * 3600 * 1000;
+inline constexpr Sint64 kWallClockStepsMs[] = {-30000, -kYearMs, 30000, kYearMs};
 // Moves time forward, pushing every scheduled event that falls due.
 void advance(Uint32 ms);
 // Pushes e into SDL's queue once the clock reaches atMs (at once when due).
