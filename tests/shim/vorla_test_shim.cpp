@@ -163,7 +163,7 @@ time_t parseWallClock(const char* text) {
 }
 
 time_t realTime() {
-    static auto real = RealFunction<time_t (*)(time_t*)>("time");
+    static auto real = RealFunction<time_t (*)(time_t*)>(TIME_FUNCTION_NAME(time));
     return real ? real(nullptr) : 0;
 }
 

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The C library's name of clock_gettime for this build's time_t: with 64-bit
-// times on a 32-bit system the headers turn every call into
-// __clock_gettime64, which the definition below then takes.
-#ifdef __USE_TIME_BITS64
-constexpr const char kClockGettime[] = "__clock_gettime64";
-#else
-constexpr const char kClockGettime[] = "clock_gettime";
-#endif
-
 struct TimedItem {
     Uint32 atMs;
     bool isEvent;
@@ -56,31 +47,32 @@ Uint32 realTicks() {
     return real ? real() : 0;
 }
 
-timespec fromMs(Sint64 ms) {
+constexpr long kNanosPerSecond = 1000000000L;
+
+// A time in microseconds, negative too, with tv_nsec in [0, 1 s).
+timespec fromMicros(Sint64 micros) {
     timespec ts;
-    ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    ts.tv_sec = static_cast<time_t>(micros / 1000000);
+    ts.tv_nsec = static_cast<long>(micros % 1000000) * 1000L;
     if (ts.tv_nsec < 0) {
         ts.tv_sec -= 1;
-        ts.tv_nsec += 1000000000L;
+        ts.tv_nsec += kNanosPerSecond;
     }
     return ts;
 }
 
-void shift(timespec& ts, Sint64 ms) {
-    const timespec by = fromMs(ms);
+void shiftByMs(timespec& ts, Sint64 ms) {
+    const timespec by = fromMicros(ms * 1000);
     ts.tv_sec += by.tv_sec;
     ts.tv_nsec += by.tv_nsec;
-    if (ts.tv_nsec >= 1000000000L) {
+    if (ts.tv_nsec >= kNanosPerSecond) {
         ts.tv_sec += 1;
-        ts.tv_nsec -= 1000000000L;
+        ts.tv_nsec -= kNanosPerSecond;
     }
 }
 
 void sleepMicros(Uint64 micros) {
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(micros / 1000000);
-    ts.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
+    timespec ts = fromMicros(static_cast<Sint64>(micros));
     while (nanosleep(&ts, &ts) != 0) {
     }
 }
@@ -278,13 +270,14 @@ Uint32 SDL_GetTicks(void) {
 // clock); the wall clock is the real one moved by its steps. Other clocks
 // are the real ones.
 int clock_gettime(clockid_t id, timespec* ts) noexcept {
-    static auto real = RealFunction<int (*)(clockid_t, timespec*)>(kClockGettime);
+    static auto real =
+        RealFunction<int (*)(clockid_t, timespec*)>(TIME_FUNCTION_NAME(clock_gettime));
     if (id == CLOCK_MONOTONIC && !state().realTime) {
-        *ts = fromMs(fake_clock::now());
+        *ts = fromMicros(Sint64(fake_clock::now()) * 1000);
         return 0;
     }
     const int result = real ? real(id, ts) : -1;
-    if (result == 0 && id == CLOCK_REALTIME) shift(*ts, state().wallStepMs);
+    if (result == 0 && id == CLOCK_REALTIME) shiftByMs(*ts, state().wallStepMs);
     return result;
 }
 
@@ -344,8 +337,8 @@ int SDL_WaitEvent(SDL_Event* event) {
 // scheduled item or to its own limit, whichever comes first; in real time it
 // really sleeps, but no longer than until the next scheduled item.
 int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
-    static auto real =
-        RealFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
+    static auto real = RealFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>(
+        TIME_FUNCTION_NAME(ppoll));
     auto& s = state();
     if (!onMainThread()) return real(fds, count, timeout, mask);
     const Uint64 limitMs = timeout ? Uint64(timeout->tv_sec) * 1000 + timeout->tv_nsec / 1000000
