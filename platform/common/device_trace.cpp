@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "monotonic_clock.h"
+
 namespace trace {
 
 void Line(const char* format, ...) {
@@ -26,13 +28,13 @@ void Line(const char* format, ...) {
 
 void PulseClock::start() {
     running_ = true;
-    startMs_ = SDL_GetTicks();
+    startMs_ = NowMs();
 }
 
 int PulseClock::stop() {
     if (!running_) return -1;
     running_ = false;
-    return static_cast<int>(SDL_GetTicks() - startMs_);
+    return MsSince(startMs_);
 }
 
 }  // namespace trace

@@ -10,8 +10,8 @@ namespace trace {
 
 void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The length of a vibrator pulse, measured with SDL_GetTicks from its start
-// request to its stop request.
+// The length of a vibrator pulse, measured on the monotonic clock from its
+// start request to its stop request.
 class PulseClock {
 public:
     void start();

@@ -11,7 +11,7 @@
 // Requests: /dev/fb0 FBIOBLANK (0x4619) with 1 (screen on) or 0 (off);
 // /dev/keylight 0xF0 (on) or 0xF2 (off); /dev/vibrator 0x4004BB01 with a
 // pointer to 1 (pulse starts), then 0xBB02 with a pointer to 0 (pulse ends,
-// its length measured with SDL_GetTicks). Any other node or request fails
+// its length measured on the monotonic clock). Any other node or request fails
 // with -1 as the system would, and is not recorded. Only descriptors
 // returned by dev::open are accepted by ioctl and close.
 #pragma once

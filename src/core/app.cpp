@@ -94,10 +94,7 @@ int FrameBudgetMs() {
 }
 
 void CapFrameRate(const Stopwatch& frame) {
-    const int budget = FrameBudgetMs();
-    if (frame.elapsed() >= budget) return;
-    int remaining = budget - frame.elapsed();
-    if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining));
+    SleepRestOfFrame(frame, FrameBudgetMs());
 }
 
 void LockScreenApp::run(char** argv) {

@@ -1,15 +1,9 @@
 #include "stopwatch.h"
 
-// Tick differences wrap modulo 2^32 and are read as signed milliseconds, so a
-// stopwatch keeps working across the 49-day wrap of SDL_GetTicks.
-static int TicksSince(Uint32 ticks) {
-    return static_cast<int>(SDL_GetTicks() - ticks);
-}
-
 void Stopwatch::start() {
     started = true;
     paused = false;
-    startTicks = SDL_GetTicks();
+    startTicks = NowMs();
 }
 
 void Stopwatch::stop() {
@@ -20,18 +14,25 @@ void Stopwatch::stop() {
 void Stopwatch::pause() {
     if (!started || paused) return;
     paused = true;
-    pausedTicks = SDL_GetTicks() - startTicks;
+    pausedTicks = static_cast<Uint32>(MsSince(startTicks));
 }
 
 void Stopwatch::resume() {
     if (!paused) return;
     paused = false;
-    startTicks = SDL_GetTicks() - pausedTicks;
+    startTicks = NowMs() - pausedTicks;
     pausedTicks = 0;
 }
 
 int Stopwatch::elapsed() const {
     if (!started) return 0;
     if (paused) return static_cast<int>(pausedTicks);
-    return TicksSince(startTicks);
+    return MsSince(startTicks);
+}
+
+void SleepRestOfFrame(const Stopwatch& frame, int budgetMs) {
+    if (frame.elapsed() >= budgetMs) return;
+    // Read again: the time it took to get here counts too.
+    const int remaining = budgetMs - frame.elapsed();
+    if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining));
 }

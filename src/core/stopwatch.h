@@ -1,7 +1,11 @@
-// Millisecond stopwatch on SDL_GetTicks; all timing of the program uses it.
+// Millisecond stopwatch on the monotonic clock; all timing of the program
+// goes through this module. NowMs() and MsSince() (monotonic_clock.h) are
+// part of its interface, for a moment that is no stopwatch's start.
 #pragma once
 
 #include <SDL.h>
+
+#include "monotonic_clock.h"
 
 class Stopwatch {
 public:
@@ -10,6 +14,7 @@ public:
     void stop();
     void pause();
     void resume();
+    // Never negative.
     int elapsed() const;
     bool isStarted() const { return started; }
     bool isPaused() const { return paused; }
@@ -20,3 +25,7 @@ private:
     bool paused = false;
     bool started = false;
 };
+
+// Sleeps out the rest of a frame of `budgetMs` that `frame` has been timing
+// since its start; nothing when the frame took the budget or more.
+void SleepRestOfFrame(const Stopwatch& frame, int budgetMs);

@@ -8,6 +8,7 @@
 
 #include "platform.h"
 #include "quit_signals.h"
+#include "stopwatch.h"
 
 namespace {
 constexpr int kMaxInputDescriptors = 4;
@@ -47,14 +48,14 @@ void PostQuit() {
 
 int RemainingMs(Uint32 startMs, int timeoutMs) {
     if (timeoutMs < 0) return kWaitForever;
-    const Uint32 passed = SDL_GetTicks() - startMs;
-    return passed >= static_cast<Uint32>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(passed);
+    const int passed = MsSince(startMs);
+    return passed >= timeoutMs ? 0 : timeoutMs - passed;
 }
 
 // Without descriptors: SDL's own wait, or with a time limit, polling.
 int FallbackWait(SDL_Event* event, int timeoutMs) {
     if (timeoutMs < 0) return SDL_WaitEvent(event);
-    const Uint32 startMs = SDL_GetTicks();
+    const Uint32 startMs = NowMs();
     for (;;) {
         const int found = TakeQueuedEvent(event);
         if (found != 0) return found > 0 ? 1 : 0;
@@ -84,7 +85,7 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
     // check.
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &quit_signals::Set(), &previous);
-    const Uint32 startMs = SDL_GetTicks();
+    const Uint32 startMs = NowMs();
     int result = 0;
     for (;;) {
         const int found = TakeQueuedEvent(event);

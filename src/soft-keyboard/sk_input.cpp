@@ -14,7 +14,7 @@ char layoutLetter = 'C';
 State state;
 
 namespace {
-constexpr Uint32 kFramePeriodMs = 1000 / kFramesPerSecond;
+constexpr int kFramePeriodMs = 1000 / kFramesPerSecond;
 
 // At most kMaxTextLength characters of a C string.
 std::string Limited(const char* source) {
@@ -94,13 +94,6 @@ void TakeEvents() {
         }
     }
 }
-
-void WaitRestOfFrame(const Stopwatch& frame) {
-    const int elapsed = frame.elapsed();
-    if (elapsed >= 0 && static_cast<Uint32>(elapsed) < kFramePeriodMs) {
-        SDL_Delay(kFramePeriodMs - elapsed);
-    }
-}
 }  // namespace
 
 bool Init() {
@@ -158,7 +151,7 @@ bool RunLoop() {
             RenderCore();
             SDL_Flip(state.screen);
         }
-        WaitRestOfFrame(frame);
+        SleepRestOfFrame(frame, kFramePeriodMs);
     }
     return true;
 }

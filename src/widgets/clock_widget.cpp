@@ -31,14 +31,16 @@ void ClockWidget::Create(int startX, int startY, SDL_Surface* wallpaperSurface) 
 
 void ClockWidget::Refresh() {
     const QTime now = QTime::currentTime();
-    if (now.hour() == hour && now.minute() == minute) return;
-    hour = now.hour();
-    minute = now.minute();
     // The whole date is compared, so that a date that jumps by whole months
-    // (a clock set after a long power-off) is shown too.
+    // (a clock set after a long power-off) is shown too, and also when the
+    // time of day stays (the wall clock set by whole days).
     const QDate today = QDate::currentDate();
     const QString month = QDate::monthName(today.month());
-    if (today.day() != day || month != monthName || today.year() != year) {
+    const bool newDate = today.day() != day || month != monthName || today.year() != year;
+    if (now.hour() == hour && now.minute() == minute && !newDate) return;
+    hour = now.hour();
+    minute = now.minute();
+    if (newDate) {
         year = today.year();
         monthName = month;
         day = today.day();

@@ -112,6 +112,9 @@ void scheduleCommand(Uint32 atMs, const std::string& command, std::istringstream
         std::string file, extra;
         if (!(in >> file) || (in >> extra)) scriptError(where, "shot takes one file name");
         scheduleAction(atMs, [file] { takeShot(file); });
+    } else if (command == "wallclock") {
+        const Sint64 seconds = readNumbers(in, 1, 0, where)[0];
+        scheduleAction(atMs, [seconds] { stepWallClock(seconds * 1000); });
     } else if (command == "mark") {
         std::string text;
         std::getline(in >> std::ws, text);
@@ -160,7 +163,7 @@ time_t parseWallClock(const char* text) {
 }
 
 time_t realTime() {
-    static auto real = RealFunction<time_t (*)(time_t*)>("time");
+    static auto real = RealFunction<time_t (*)(time_t*)>(TIME_FUNCTION_NAME(time));
     return real ? real(nullptr) : 0;
 }
 
@@ -220,11 +223,12 @@ extern "C" {
 
 // The wall clock: the chosen start plus the time passed since, on the
 // controlled clock (so that the lock screen's clock follows the scripted
-// time) or, with the real clock, in real time.
+// time) or, with the real clock, in real time; moved by the script's steps.
 time_t time(time_t* out) noexcept {
     time_t passed = shim().realClock ? realTime() - shim().realClockAtStart
                                      : static_cast<time_t>(fake_clock::now() / 1000);
-    time_t now = shim().wallClockAtStart + passed;
+    time_t now = shim().wallClockAtStart + passed +
+                 static_cast<time_t>(fake_clock::wallClockStepMs() / 1000);
     if (out) *out = now;
     return now;
 }

@@ -3,7 +3,6 @@
 // links this file (and in the real program when tests/shim preloads it).
 #include "fake_clock.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -14,6 +13,8 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "real_function.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct ClockState {
     Uint32 nowMs = 0;
     Uint32 pendingMicros = 0;  // usleep's remainder below one millisecond
     Uint64 waitedMs = 0;
+    Sint64 wallStepMs = 0;  // the wall clock's steps, added up
     bool realTime = false;
     std::vector<TimedItem> timed;  // not yet due, ordered by time then by scheduling
     std::vector<SDL_Event> due;    // due, waiting for SDL's event queue to accept them
@@ -40,20 +42,37 @@ ClockState& state() {
     return s;
 }
 
-template <typename Function>
-Function realFunction(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 Uint32 realTicks() {
-    static auto real = realFunction<Uint32 (*)()>("SDL_GetTicks");
+    static auto real = RealFunction<Uint32 (*)()>("SDL_GetTicks");
     return real ? real() : 0;
 }
 
-void sleepMicros(Uint64 micros) {
+constexpr long kNanosPerSecond = 1000000000L;
+
+// A time in microseconds, negative too, with tv_nsec in [0, 1 s).
+timespec fromMicros(Sint64 micros) {
     timespec ts;
     ts.tv_sec = static_cast<time_t>(micros / 1000000);
-    ts.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
+    ts.tv_nsec = static_cast<long>(micros % 1000000) * 1000L;
+    if (ts.tv_nsec < 0) {
+        ts.tv_sec -= 1;
+        ts.tv_nsec += kNanosPerSecond;
+    }
+    return ts;
+}
+
+void shiftByMs(timespec& ts, Sint64 ms) {
+    const timespec by = fromMicros(ms * 1000);
+    ts.tv_sec += by.tv_sec;
+    ts.tv_nsec += by.tv_nsec;
+    if (ts.tv_nsec >= kNanosPerSecond) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= kNanosPerSecond;
+    }
+}
+
+void sleepMicros(Uint64 micros) {
+    timespec ts = fromMicros(static_cast<Sint64>(micros));
     while (nanosleep(&ts, &ts) != 0) {
     }
 }
@@ -163,12 +182,21 @@ void reset(Uint32 startMs) {
     s.nowMs = startMs;
     s.pendingMicros = 0;
     s.waitedMs = 0;
+    s.wallStepMs = 0;
     s.timed.clear();
     s.due.clear();
 }
 
 Uint32 now() {
     return state().realTime ? realTicks() : state().nowMs;
+}
+
+void stepWallClock(Sint64 ms) {
+    state().wallStepMs += ms;
+}
+
+Sint64 wallClockStepMs() {
+    return state().wallStepMs;
 }
 
 void advance(Uint32 ms) {
@@ -232,8 +260,25 @@ SDL_Event quit() {
 
 extern "C" {
 
+// SDL 1.2 counts its ticks on the wall clock, from SDL_Init: a step of the
+// wall clock moves them by as much.
 Uint32 SDL_GetTicks(void) {
-    return fake_clock::now();
+    return static_cast<Uint32>(fake_clock::now() + state().wallStepMs);
+}
+
+// The monotonic clock shows the controlled time (in real time, the real
+// clock); the wall clock is the real one moved by its steps. Other clocks
+// are the real ones.
+int clock_gettime(clockid_t id, timespec* ts) noexcept {
+    static auto real =
+        RealFunction<int (*)(clockid_t, timespec*)>(TIME_FUNCTION_NAME(clock_gettime));
+    if (id == CLOCK_MONOTONIC && !state().realTime) {
+        *ts = fromMicros(Sint64(fake_clock::now()) * 1000);
+        return 0;
+    }
+    const int result = real ? real(id, ts) : -1;
+    if (result == 0 && id == CLOCK_REALTIME) shiftByMs(*ts, state().wallStepMs);
+    return result;
 }
 
 void SDL_Delay(Uint32 ms) {
@@ -258,7 +303,7 @@ int usleep(useconds_t micros) {
 }
 
 int SDL_PollEvent(SDL_Event* event) {
-    static auto real = realFunction<int (*)(SDL_Event*)>("SDL_PollEvent");
+    static auto real = RealFunction<int (*)(SDL_Event*)>("SDL_PollEvent");
     if (state().realTime) runDueByRealTime();
     pushDueEvents();
     return real ? real(event) : 0;
@@ -292,8 +337,8 @@ int SDL_WaitEvent(SDL_Event* event) {
 // scheduled item or to its own limit, whichever comes first; in real time it
 // really sleeps, but no longer than until the next scheduled item.
 int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
-    static auto real =
-        realFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
+    static auto real = RealFunction<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>(
+        TIME_FUNCTION_NAME(ppoll));
     auto& s = state();
     if (!onMainThread()) return real(fds, count, timeout, mask);
     const Uint64 limitMs = timeout ? Uint64(timeout->tv_sec) * 1000 + timeout->tv_nsec / 1000000

@@ -9,3 +9,13 @@ template <typename Function>
 Function RealFunction(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
+
+// The C library's name of a function that takes or gives a time_t (time,
+// clock_gettime, ppoll): with 64-bit times on a 32-bit system
+// (_TIME_BITS=64) the headers turn each call of `name` into one of
+// __<name>64, which an interposed definition of `name` then is too.
+#ifdef __USE_TIME_BITS64
+#define TIME_FUNCTION_NAME(name) "__" #name "64"
+#else
+#define TIME_FUNCTION_NAME(name) #name
+#endif

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "fake_clock.h"
+#include "stopwatch.h"
 #include "wait_event.h"
 
 namespace {
@@ -35,20 +36,20 @@ protected:
 TEST_F(WaitTest, OneByteOnTheDescriptorEndsTheSleepAndNothingElseDoes) {
     EXPECT_FALSE(WaitForInput(fds, 1, 30)) << "nothing to read: the time runs out";
     writeOneByte();
-    const Uint32 start = SDL_GetTicks();
+    const Uint32 start = NowMs();
     EXPECT_TRUE(WaitForInput(fds, 1, 10000));
-    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+    EXPECT_LT(MsSince(start), 5000);
 }
 
 TEST_F(WaitTest, AnEventAlreadyQueuedIsTakenWithoutSleeping) {
     SDL_Event key = fake_clock::keyDown(13);
     ASSERT_EQ(0, SDL_PushEvent(&key));
     SDL_Event event;
-    const Uint32 start = SDL_GetTicks();
+    const Uint32 start = NowMs();
     ASSERT_EQ(1, WaitForEventOn(fds, 1, &event, 10000));
     EXPECT_EQ(SDL_KEYDOWN, event.type);
     EXPECT_EQ(13, event.key.keysym.sym);
-    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+    EXPECT_LT(MsSince(start), 5000);
 }
 
 TEST_F(WaitTest, WithoutInputTheTimeLimitEndsTheWait) {
@@ -67,12 +68,12 @@ TEST_F(WaitTest, AQuitSignalBeforeTheSleepEndsItWithSdlQuit) {
     ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &term, &previous));
     ASSERT_EQ(0, raise(SIGTERM));
     SDL_Event event;
-    const Uint32 start = SDL_GetTicks();
+    const Uint32 start = NowMs();
     const int found = WaitForEventOn(fds, 1, &event, 10000);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ASSERT_EQ(1, found);
     EXPECT_EQ(SDL_QUIT, event.type);
-    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+    EXPECT_LT(MsSince(start), 5000);
 }
 
 TEST_F(WaitTest, TheQuitSignalsAreBlockedOnlyInsideTheWait) {
@@ -83,6 +84,29 @@ TEST_F(WaitTest, TheQuitSignalsAreBlockedOnlyInsideTheWait) {
     ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, nullptr, &now));
     EXPECT_EQ(0, sigismember(&now, SIGTERM));
     EXPECT_EQ(0, sigismember(&now, SIGINT));
+}
+
+// On the controlled clock: the time limit is kept on the monotonic clock, so
+// a step of the wall clock during the wait neither ends it early nor
+// stretches it, on the descriptors and in the fallback alike.
+TEST(WaitLimitTest, AWallClockStepDuringTheWaitKeepsTheLimit) {
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    for (int count : {1, 0}) {
+        for (Sint64 step : fake_clock::kWallClockStepsMs) {
+            SCOPED_TRACE(::testing::Message() << count << " descriptors, step " << step);
+            fake_clock::reset(1000);
+            ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+            fake_clock::scheduleAction(1050, [step] { fake_clock::stepWallClock(step); });
+            SDL_Event event;
+            EXPECT_EQ(0, WaitForEventOn(fds, count, &event, 200));
+            EXPECT_EQ(1200u, fake_clock::now());
+            SDL_Quit();
+        }
+    }
+    close(fds[0]);
+    close(fds[1]);
+    fake_clock::reset();
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST_F(PlatformDevices, SimulatedNodesFollowTheRequests) {
     const int vibrator = dev::open("/dev/vibrator", O_RDWR);
     int one = 1, zero = 0;
     EXPECT_EQ(dev::ioctl(vibrator, kPulseStart, &one), 0);
+    fake_clock::stepWallClock(-30000);  // the pulse is timed on the monotonic clock
     fake_clock::advance(50);
     EXPECT_EQ(device.vibrations, 0) << "a pulse counts when it ends";
     EXPECT_EQ(dev::ioctl(vibrator, kPulseStop, &zero), 0);

@@ -2,6 +2,7 @@
 #include "fake_clock.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <thread>
@@ -45,6 +46,41 @@ TEST_F(FakeClockTest, TimeMovesOnlyWhenTheCodeWaits) {
     EXPECT_EQ(1520u, fake_clock::now());
     // advance() is the test moving time, not the code waiting.
     EXPECT_EQ(518u, fake_clock::waitedMs());
+}
+
+Uint64 Ms(clockid_t id) {
+    timespec ts{};
+    EXPECT_EQ(0, clock_gettime(id, &ts));
+    return static_cast<Uint64>(ts.tv_sec) * 1000 + static_cast<Uint64>(ts.tv_nsec) / 1000000;
+}
+
+TEST_F(FakeClockTest, TheMonotonicClockShowsTheControlledTime) {
+    EXPECT_EQ(1000u, Ms(CLOCK_MONOTONIC));
+    SDL_Delay(18);
+    usleep(1500);
+    EXPECT_EQ(1019u, Ms(CLOCK_MONOTONIC));
+    fake_clock::reset(0xFFFFFFF0u);
+    EXPECT_EQ(0xFFFFFFF0u, Ms(CLOCK_MONOTONIC));
+}
+
+// A step moves SDL 1.2's ticks and the wall clock by as much, not the
+// monotonic clock; steps add up, and a reset undoes them.
+TEST_F(FakeClockTest, SteppingTheWallClockLeavesTheMonotonicClock) {
+    const Sint64 wallBefore = static_cast<Sint64>(Ms(CLOCK_REALTIME));
+    fake_clock::stepWallClock(-30000);
+    fake_clock::stepWallClock(-fake_clock::kYearMs);
+    EXPECT_EQ(1000u, Ms(CLOCK_MONOTONIC));
+    EXPECT_EQ(-30000 - fake_clock::kYearMs, fake_clock::wallClockStepMs());
+    EXPECT_EQ(static_cast<Uint32>(1000 - 30000 - fake_clock::kYearMs), SDL_GetTicks());
+    const Sint64 wallAfter = static_cast<Sint64>(Ms(CLOCK_REALTIME));
+    // The real wall clock goes on meanwhile: a second is more than enough.
+    EXPECT_NEAR(static_cast<double>(wallAfter - wallBefore),
+                static_cast<double>(fake_clock::wallClockStepMs()), 1000.0);
+    fake_clock::stepWallClock(45000);
+    EXPECT_EQ(static_cast<Uint32>(1000 + 15000 - fake_clock::kYearMs), SDL_GetTicks());
+    fake_clock::reset(1000);
+    EXPECT_EQ(0, fake_clock::wallClockStepMs());
+    EXPECT_EQ(1000u, SDL_GetTicks());
 }
 
 TEST_F(FakeClockTest, UsleepKeepsTheRemainderBelowOneMillisecond) {

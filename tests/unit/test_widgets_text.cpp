@@ -130,6 +130,30 @@ TEST_F(TextTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
     EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, "1 Jan 2024"));
 }
 
+// The wall clock set by whole days keeps the time of day: the new date is
+// drawn at the next refresh all the same.
+TEST_F(TextTest, ClockShowsADateSetAtTheSameTimeOfDay) {
+    struct Case {
+        time_t setTo;
+        const char* dateLine;
+    };
+    const Case cases[] = {
+        {At(2024, 5, 18, 9, 41, 30), "18 May 2024"},
+        {At(2023, 5, 17, 9, 41, 30), "17 May 2023"},
+        {At(2024, 4, 17, 9, 41, 30), "17 Apr 2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dateLine);
+        fakeNow = At(2024, 5, 17, 9, 41, 5);
+        clockWidget.Create(20, 120, wallpaper);
+        fakeNow = c.setTo;
+        clockWidget.Refresh();
+        EXPECT_TRUE(ShowsText(clockWidget.timeText, clockWidget.bigFont, "09:41"));
+        EXPECT_TRUE(ShowsText(clockWidget.dateText, clockWidget.smallFont, c.dateLine));
+        clockWidget.Reset();
+    }
+}
+
 // The screen's rows top .. bottom - 1, as bytes.
 std::string ScreenRows(int top, int bottom) {
     SDL_Surface* screen = ScreenSurface.screen;
