@@ -1,7 +1,7 @@
 // The layer's own input reading through evdev (libevdev): the touch screens
 // and absolute pointers under the system root's /dev/input, found without
 // udev, become the program's SDL mouse events (touch_events.h), so SDL's own
-// pointer reading is switched off (SDL_NOMOUSE) whenever one is read here.
+// pointer reading is switched off whenever one is read here.
 // Keyboards that can switch consoles (Ctrl, Alt and F1) are taken for the
 // program alone (EVIOCGRAB): SDL's console keyboard never sees Ctrl+Alt+Fn,
 // whose handler would unlock console switching and switch, and their keys
@@ -309,6 +309,15 @@ void Drain(Device& device, std::vector<SDL_Event>& events) {
     }
 }
 
+// SDL 1.2's console driver opens a mouse even with SDL_NOMOUSE, which only
+// lets it go on without one: it is given a mouse device that cannot be
+// opened (a name under a file), and no mouse driver.
+void TurnOffSdlPointer() {
+    setenv("SDL_NOMOUSE", "1", 1);
+    setenv("SDL_MOUSEDEV", "/dev/null/none", 1);
+    unsetenv("SDL_MOUSEDRV");
+}
+
 }  // namespace
 
 void PlatformOpenInput() {
@@ -332,7 +341,7 @@ void PlatformOpenInput() {
     }
     const bool readsTouch = std::any_of(devices().begin(), devices().end(),
                                         [](const Device& d) { return d.role == Role::kTouch; });
-    if (readsTouch) setenv("SDL_NOMOUSE", "1", 1);
+    if (readsTouch) TurnOffSdlPointer();
     static bool registered = false;
     if (!registered) registered = std::atexit(ReleaseInput) == 0;
 }
