@@ -15,8 +15,9 @@ using Matrix = std::array<double, 6>;
 Matrix Compose(const Matrix& second, const Matrix& first) {
     const double a = second[0], b = second[1], c = second[2];
     const double d = second[3], e = second[4], f = second[5];
-    return {a * first[0] + b * first[3], a * first[1] + b * first[4], a * first[2] + b * first[5] + c,
-            d * first[0] + e * first[3], d * first[1] + e * first[4], d * first[2] + e * first[5] + f};
+    return {a * first[0] + b * first[3],     a * first[1] + b * first[4],
+            a * first[2] + b * first[5] + c, d * first[0] + e * first[3],
+            d * first[1] + e * first[4],     d * first[2] + e * first[5] + f};
 }
 
 bool NamedMatrix(const std::string& word, Matrix& matrix) {
@@ -178,8 +179,8 @@ void Translator::FollowFinger() {
     State& state = pending_;
     const bool anyBefore = std::any_of(committed_.slots.begin(), committed_.slots.end(),
                                        [](const Slot& slot) { return slot.trackingId >= 0; });
-    if (state.finger >= 0 && state.slots[state.finger].trackingId !=
-                                 committed_.slots[state.finger].trackingId) {
+    if (state.finger >= 0 &&
+        state.slots[state.finger].trackingId != committed_.slots[state.finger].trackingId) {
         state.finger = -1;  // it left (or its slot went to a new contact)
     }
     if (state.finger < 0 && committed_.finger < 0 && !anyBefore) {

@@ -95,8 +95,8 @@ private:
     void Report(std::vector<SDL_Event>& out);
 
     Shape shape_;
-    State committed_;  // as of the last SYN_REPORT
-    State pending_;    // with the events of the report under way
+    State committed_;             // as of the last SYN_REPORT
+    State pending_;               // with the events of the report under way
     SDL_Rect point_{0, 0, 0, 0};  // the last point given to the program
     bool pointKnown_ = false;
 };

@@ -17,7 +17,9 @@ constexpr int kPanelMax = 1023;
 constexpr int kTabletMax = 32767;
 
 // The raw value a device with range 0..max sends for pixel p of size pixels.
-int Raw(int p, int size, int max) { return p * max / (size - 1); }
+int Raw(int p, int size, int max) {
+    return p * max / (size - 1);
+}
 
 struct Ev {
     int type, code, value;
@@ -104,18 +106,25 @@ struct Case {
     std::vector<std::string> expected;
 };
 
-Recorder Panel() { return Recorder{kPanelMax, {}}; }
-Recorder Tablet() { return Recorder{kTabletMax, {}}; }
+Recorder Panel() {
+    return Recorder{kPanelMax, {}};
+}
+Recorder Tablet() {
+    return Recorder{kTabletMax, {}};
+}
 
 std::vector<Case> Cases() {
     const touch::Shape panel = Shape(Kind::kTouchScreen, kPanelMax);
     const touch::Shape multi = Shape(Kind::kMultiTouch, kPanelMax);
     const touch::Shape tablet = Shape(Kind::kPointer, kTabletMax);
     return {
-        {"tap", panel,
-         Panel().At(120, 160).Key(BTN_TOUCH, 1).Syn().Key(BTN_TOUCH, 0).Syn().events, false,
+        {"tap",
+         panel,
+         Panel().At(120, 160).Key(BTN_TOUCH, 1).Syn().Key(BTN_TOUCH, 0).Syn().events,
+         false,
          {"down 120,160", "up 120,160"}},
-        {"a press with a jump lands at the new point, hover before it moves the pointer", tablet,
+        {"a press with a jump lands at the new point, hover before it moves the pointer",
+         tablet,
          Tablet()
              .At(10, 10)
              .Syn()
@@ -127,8 +136,10 @@ std::vector<Case> Cases() {
              .Key(BTN_LEFT, 0)
              .Syn()
              .events,
-         false, {"motion 10,10 +0,+0", "down 100,200", "motion 110,190 +10,-10 held", "up 110,190"}},
-        {"drag: relative moves from the previous point, no event within a pixel", panel,
+         false,
+         {"motion 10,10 +0,+0", "down 100,200", "motion 110,190 +10,-10 held", "up 110,190"}},
+        {"drag: relative moves from the previous point, no event within a pixel",
+         panel,
          Panel()
              .At(20, 300)
              .Key(BTN_TOUCH, 1)
@@ -148,12 +159,18 @@ std::vector<Case> Cases() {
          false,
          {"down 20,300", "motion 20,290 +0,-10 held", "motion 20,280 +0,-10 held",
           "motion 35,270 +15,-10 held", "up 35,270"}},
-        {"a release that moves in its report: the motion, then the release there", panel,
+        {"a release that moves in its report: the motion, then the release there",
+         panel,
          Panel().At(50, 50).Key(BTN_TOUCH, 1).Syn().At(60, 70).Key(BTN_TOUCH, 0).Syn().events,
-         false, {"down 50,50", "motion 60,70 +10,+20 held", "up 60,70"}},
-        {"a touch screen's position without a touch gives nothing", panel,
-         Panel().At(50, 50).Syn().At(60, 60).Syn().events, false, {}},
-        {"multitouch: the first contact is the finger, a second one changes nothing", multi,
+         false,
+         {"down 50,50", "motion 60,70 +10,+20 held", "up 60,70"}},
+        {"a touch screen's position without a touch gives nothing",
+         panel,
+         Panel().At(50, 50).Syn().At(60, 60).Syn().events,
+         false,
+         {}},
+        {"multitouch: the first contact is the finger, a second one changes nothing",
+         multi,
          Panel()
              .Slot(0)
              .Id(1)
@@ -179,11 +196,15 @@ std::vector<Case> Cases() {
              .MtAt(30, 40)
              .Syn()
              .events,
-         false, {"down 50,50", "motion 60,50 +10,+0 held", "up 60,50", "down 30,40"}},
-        {"multitouch: of two contacts landing together the lowest slot is the finger", multi,
-         Panel().Slot(2).Id(7).MtAt(200, 10).Slot(1).Id(8).MtAt(100, 20).Syn().events, false,
+         false,
+         {"down 50,50", "motion 60,50 +10,+0 held", "up 60,50", "down 30,40"}},
+        {"multitouch: of two contacts landing together the lowest slot is the finger",
+         multi,
+         Panel().Slot(2).Id(7).MtAt(200, 10).Slot(1).Id(8).MtAt(100, 20).Syn().events,
+         false,
          {"down 100,20"}},
-        {"multitouch: single-touch axes beside the slots are not read twice", multi,
+        {"multitouch: single-touch axes beside the slots are not read twice",
+         multi,
          Panel()
              .Slot(0)
              .Id(1)
@@ -195,8 +216,10 @@ std::vector<Case> Cases() {
              .At(50, 40)
              .Syn()
              .events,
-         false, {"down 40,40", "motion 50,40 +10,+0 held"}},
-        {"SYN_DROPPED: libevdev's changes to the device's state complete the report", panel,
+         false,
+         {"down 40,40", "motion 50,40 +10,+0 held"}},
+        {"SYN_DROPPED: libevdev's changes to the device's state complete the report",
+         panel,
          Panel()
              .At(100, 100)
              .Key(BTN_TOUCH, 1)
@@ -207,8 +230,10 @@ std::vector<Case> Cases() {
              .X(120)
              .Syn()
              .events,
-         false, {"down 100,100", "motion 120,130 +20,+30 held"}},
-        {"SYN_DROPPED over a lost release: the state releases it", multi,
+         false,
+         {"down 100,100", "motion 120,130 +20,+30 held"}},
+        {"SYN_DROPPED over a lost release: the state releases it",
+         multi,
          Panel()
              .Slot(0)
              .Id(4)
@@ -219,15 +244,23 @@ std::vector<Case> Cases() {
              .Id(-1)
              .Syn()
              .events,
-         false, {"down 100,100", "up 100,100"}},
-        {"the device goes away with the finger down: released at its last point", panel,
-         Panel().At(70, 80).Key(BTN_TOUCH, 1).Syn().Y(90).Syn().events, true,
+         false,
+         {"down 100,100", "up 100,100"}},
+        {"the device goes away with the finger down: released at its last point",
+         panel,
+         Panel().At(70, 80).Key(BTN_TOUCH, 1).Syn().Y(90).Syn().events,
+         true,
          {"down 70,80", "motion 70,90 +0,+10 held", "up 70,90"}},
-        {"the device goes away with nothing down: no release of its own", tablet,
-         Tablet().At(70, 80).Key(BTN_LEFT, 1).Syn().Key(BTN_LEFT, 0).Syn().events, true,
+        {"the device goes away with nothing down: no release of its own",
+         tablet,
+         Tablet().At(70, 80).Key(BTN_LEFT, 1).Syn().Key(BTN_LEFT, 0).Syn().events,
+         true,
          {"down 70,80", "up 70,80"}},
-        {"a report cut short by the device going away gives nothing", panel,
-         Panel().At(70, 80).Key(BTN_TOUCH, 1).events, true, {}},
+        {"a report cut short by the device going away gives nothing",
+         panel,
+         Panel().At(70, 80).Key(BTN_TOUCH, 1).events,
+         true,
+         {}},
     };
 }
 
@@ -294,8 +327,8 @@ TEST(TouchTranslator, AnAxisWithAnOffsetRangeMapsOntoTheScreen) {
     shape.y = {-50, 4050};
     const struct {
         int x, y, screenX, screenY;
-    } cases[] = {{100, -50, 0, 0}, {3900, 4050, 239, 319}, {2000, 2000, 120, 160},
-                 {0, 5000, 0, 319}};
+    } cases[] = {
+        {100, -50, 0, 0}, {3900, 4050, 239, 319}, {2000, 2000, 120, 160}, {0, 5000, 0, 319}};
     for (const auto& c : cases) {
         const SDL_Rect point = touch::ScreenPoint(shape, c.x, c.y);
         EXPECT_EQ(point.x, c.screenX) << c.x;
@@ -312,15 +345,14 @@ TEST(KeyEvents, KernelKeysGiveTheSdlSymbolsOfTheConsoleKeyboard) {
         int code;
         int symbol;
     } cases[] = {
-        {KEY_ENTER, 13}, {KEY_PAUSE, 19},   {KEY_ESC, 27},     {KEY_SPACE, 32},
-        {KEY_MINUS, 45}, {KEY_EQUAL, 61},   {KEY_A, 97},       {KEY_N, 110},
-        {KEY_R, 114},    {KEY_UP, 273},     {KEY_DOWN, 274},   {KEY_RIGHT, 275},
+        {KEY_ENTER, 13}, {KEY_PAUSE, 19},   {KEY_ESC, 27},      {KEY_SPACE, 32},
+        {KEY_MINUS, 45}, {KEY_EQUAL, 61},   {KEY_A, 97},        {KEY_N, 110},
+        {KEY_R, 114},    {KEY_UP, 273},     {KEY_DOWN, 274},    {KEY_RIGHT, 275},
         {KEY_LEFT, 276}, {KEY_KPPLUS, 270}, {KEY_KPMINUS, 269}, {KEY_F1, SDLK_F1},
     };
     for (const auto& c : cases) {
         SDL_Event event;
-        ASSERT_TRUE(touch::KeyEvent(Event(EV_KEY, c.code, 1), event))
-            << c.code;
+        ASSERT_TRUE(touch::KeyEvent(Event(EV_KEY, c.code, 1), event)) << c.code;
         EXPECT_EQ(event.type, SDL_KEYDOWN);
         EXPECT_EQ(static_cast<int>(event.key.keysym.sym), c.symbol) << c.code;
         ASSERT_TRUE(touch::KeyEvent(Event(EV_KEY, c.code, 0), event));
