@@ -87,6 +87,7 @@ std::vector<std::string> EventDevices() {
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;
+    paths.reserve(found.size());
     for (const auto& entry : found)
         paths.push_back(entry.second);
     return paths;

@@ -113,6 +113,7 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
 
 bool WaitForInput(const int* fds, int count, int timeoutMs) {
     std::vector<pollfd> polled;
+    polled.reserve(static_cast<size_t>(std::max(count, 0)) + 1);
     for (int i = 0; i < count; ++i)
         polled.push_back(pollfd{fds[i], POLLIN, 0});
     // A quit signal that came before the sleep went to the signal watcher,

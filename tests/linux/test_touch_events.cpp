@@ -93,6 +93,7 @@ std::vector<std::string> Translate(const touch::Shape& shape, const std::vector<
         translator.Feed(Event(ev.type, ev.code, ev.value), out);
     if (lost) translator.Lost(out);
     std::vector<std::string> described;
+    described.reserve(out.size());
     for (const SDL_Event& event : out)
         described.push_back(Describe(event));
     return described;
