@@ -188,6 +188,30 @@ void PrintTouch(const Device& device) {
                  shape.calibration.text.c_str());
 }
 
+input_event StateEvent(unsigned int code, int value) {
+    input_event event{};
+    event.type = EV_ABS;
+    event.code = static_cast<__u16>(code);
+    event.value = value;
+    return event;
+}
+
+// The axes' values as the device has them now, for Translator::Start.
+std::vector<input_event> CurrentState(libevdev* evdev, touch::Kind kind) {
+    std::vector<input_event> state;
+    for (const unsigned int code : {ABS_X, ABS_Y})
+        state.push_back(StateEvent(code, libevdev_get_event_value(evdev, EV_ABS, code)));
+    if (kind != touch::Kind::kMultiTouch) return state;
+    for (int slot = 0; slot < libevdev_get_num_slots(evdev); ++slot) {
+        state.push_back(StateEvent(ABS_MT_SLOT, slot));
+        for (const unsigned int code : {ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y}) {
+            state.push_back(StateEvent(code, libevdev_get_slot_value(evdev, slot, code)));
+        }
+    }
+    state.push_back(StateEvent(ABS_MT_SLOT, libevdev_get_current_slot(evdev)));
+    return state;
+}
+
 // Takes a device to read as touch; false when it is none.
 bool TakeTouch(Device& device, const touch::Calibration& calibration) {
     touch::Kind kind;
@@ -195,6 +219,7 @@ bool TakeTouch(Device& device, const touch::Calibration& calibration) {
     device.role = Role::kTouch;
     device.translator =
         std::make_unique<touch::Translator>(ShapeOf(device.evdev, kind, calibration));
+    device.translator->Start(CurrentState(device.evdev, kind));
     PrintTouch(device);
     return true;
 }

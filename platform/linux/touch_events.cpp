@@ -138,6 +138,14 @@ SDL_Rect ScreenPoint(const Shape& shape, int x, int y) {
 
 Translator::Translator(const Shape& shape) : shape_(shape) {}
 
+void Translator::Start(const std::vector<input_event>& state) {
+    for (const input_event& event : state)
+        Apply(event);
+    pending_.down = false;
+    pending_.finger = -1;
+    committed_ = pending_;
+}
+
 void Translator::Feed(const input_event& event, std::vector<SDL_Event>& out) {
     if (event.type != EV_SYN) {
         Apply(event);

@@ -65,6 +65,13 @@ class Translator {
 public:
     explicit Translator(const Shape& shape);
 
+    // The device's state when it is opened, as events (axis values, and for
+    // protocol B each slot's tracking id and position and then the current
+    // slot): the kernel sends an axis again only when it changes, so a
+    // report that leaves one out means its value from here. A contact that
+    // is down already gives no press, and no release when it leaves.
+    void Start(const std::vector<input_event>& state);
+
     // Takes one event; appends to `out` what a completed report gives.
     void Feed(const input_event& event, std::vector<SDL_Event>& out);
 

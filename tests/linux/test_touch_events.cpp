@@ -86,8 +86,13 @@ input_event Event(int type, int code, int value) {
 }
 
 std::vector<std::string> Translate(const touch::Shape& shape, const std::vector<Ev>& events,
-                                   bool lost = false) {
+                                   bool lost = false, const std::vector<Ev>& start = {}) {
     touch::Translator translator(shape);
+    std::vector<input_event> state;
+    state.reserve(start.size());
+    for (const Ev& ev : start)
+        state.push_back(Event(ev.type, ev.code, ev.value));
+    translator.Start(state);
     std::vector<SDL_Event> out;
     for (const Ev& ev : events)
         translator.Feed(Event(ev.type, ev.code, ev.value), out);
@@ -268,6 +273,57 @@ std::vector<Case> Cases() {
 TEST(TouchTranslator, RecordedSequencesGiveTheirSdlEvents) {
     for (const Case& c : Cases()) {
         EXPECT_EQ(Translate(c.shape, c.events, c.lost), c.expected) << c.name;
+    }
+}
+
+// The kernel sends an axis only when it changes: a report without one means
+// the value the device had, also from before the program opened it.
+TEST(TouchTranslator, TheStateAtOpeningFillsWhatAReportLeavesOut) {
+    const touch::Shape panel = Shape(Kind::kTouchScreen, kPanelMax);
+    const touch::Shape multi = Shape(Kind::kMultiTouch, kPanelMax);
+    const struct {
+        const char* name;
+        touch::Shape shape;
+        std::vector<Ev> start, events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a press at the x the device had",
+         panel,
+         Panel().At(100, 50).events,
+         Panel().Y(200).Key(BTN_TOUCH, 1).Syn().events,
+         {"down 100,200"}},
+        {"a finger down at opening: no press, no release, the next touch counts",
+         panel,
+         Panel().At(100, 50).Key(BTN_TOUCH, 1).events,
+         Panel().Y(60).Syn().Key(BTN_TOUCH, 0).Syn().Key(BTN_TOUCH, 1).Syn().events,
+         {"down 100,60"}},
+        {"protocol B: a new contact in the current slot, at the x that slot had",
+         multi,
+         Panel().Slot(0).Id(-1).MtAt(10, 10).Slot(1).Id(-1).MtAt(120, 90).Slot(1).events,
+         Panel().Id(9).Y(300, ABS_MT_POSITION_Y).Syn().events,
+         {"down 120,300"}},
+        {"protocol B: a contact down at opening keeps a second one from being the finger",
+         multi,
+         Panel().Slot(0).Id(3).MtAt(10, 10).Slot(0).events,
+         Panel()
+             .Slot(1)
+             .Id(4)
+             .MtAt(50, 50)
+             .Syn()
+             .Slot(0)
+             .Id(-1)
+             .Syn()
+             .Slot(1)
+             .Id(-1)
+             .Syn()
+             .Id(5)
+             .MtAt(60, 60)
+             .Syn()
+             .events,
+         {"down 60,60"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Translate(c.shape, c.events, false, c.start), c.expected) << c.name;
     }
 }
 
