@@ -327,27 +327,40 @@ TEST(TouchTranslator, TheStateAtOpeningFillsWhatAReportLeavesOut) {
     }
 }
 
-// A press at the panel's corner of raw (0, max): where each calibration puts
-// it on the screen.
+// Presses at the panel's corners of raw (0, max) and (max, 0): where each
+// calibration puts them on the screen.
 TEST(TouchTranslator, EachCalibrationMovesThePress) {
     const struct {
         const char* calibration;
-        const char* expected;
+        const char* first;
+        const char* second;
     } cases[] = {
-        {"none", "down 0,319"},
-        {"swap-xy", "down 239,0"},
-        {"invert-x", "down 239,319"},
-        {"invert-y", "down 0,0"},
-        {"swap-xy,invert-x", "down 0,0"},
-        {"invert-x swap-xy", "down 239,319"},
-        {"0.5 0 0 0 0.5 0", "down 0,160"},
-        {"1,0,0.25,0,-1,1", "down 60,0"},
+        {"none", "0,319", "239,0"},
+        {"swap-xy", "239,0", "0,319"},
+        {"invert-x", "239,319", "0,0"},
+        {"invert-y", "0,0", "239,319"},
+        {"swap-xy,invert-x", "0,0", "239,319"},
+        {"invert-x swap-xy", "239,319", "0,0"},
+        {"0 -1 1 1 0 0", "0,0", "239,319"},
+        {"0.5 0 0 0 0.5 0", "0,160", "120,0"},
+        {"1,0,0.25,0,-1,1", "60,0", "239,319"},
     };
+    const std::vector<Ev> presses = Panel()
+                                        .Abs(ABS_X, 0)
+                                        .Abs(ABS_Y, kPanelMax)
+                                        .Key(BTN_TOUCH, 1)
+                                        .Syn()
+                                        .Key(BTN_TOUCH, 0)
+                                        .Syn()
+                                        .Abs(ABS_X, kPanelMax)
+                                        .Abs(ABS_Y, 0)
+                                        .Key(BTN_TOUCH, 1)
+                                        .Syn()
+                                        .events;
     for (const auto& c : cases) {
-        const std::vector<Ev> press =
-            Panel().Abs(ABS_X, 0).Abs(ABS_Y, kPanelMax).Key(BTN_TOUCH, 1).Syn().events;
-        EXPECT_EQ(Translate(Shape(Kind::kTouchScreen, kPanelMax, c.calibration), press),
-                  std::vector<std::string>{c.expected})
+        const std::string first = c.first, second = c.second;
+        EXPECT_EQ(Translate(Shape(Kind::kTouchScreen, kPanelMax, c.calibration), presses),
+                  (std::vector<std::string>{"down " + first, "up " + first, "down " + second}))
             << c.calibration;
     }
 }
