@@ -226,9 +226,10 @@ bool TakeTouch(Device& device, const touch::Calibration& calibration) {
 
 // Takes a keyboard for the program alone; false when the grab fails.
 bool TakeKeyboard(Device& device) {
-    if (libevdev_grab(device.evdev, LIBEVDEV_GRAB) < 0) {
+    const int refused = libevdev_grab(device.evdev, LIBEVDEV_GRAB);
+    if (refused < 0) {
         std::fprintf(stderr, "vorla: keyboard: %s cannot be grabbed: %s\n", device.name.c_str(),
-                     std::strerror(errno));
+                     std::strerror(-refused));
         return false;
     }
     device.role = Role::kKeyboard;
