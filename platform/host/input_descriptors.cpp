@@ -5,6 +5,10 @@
 
 #include "input_descriptors.h"
 
+// SDL reads every device of the host itself.
+void PlatformOpenInput() {}
+void PlatformPumpInput() {}
+
 int PlatformInputDescriptors(int* fds, int capacity) {
     if (!fds || capacity < 1) return 0;
     SDL_SysWMinfo info;

@@ -42,7 +42,7 @@ void LockScreenApp::dispatchEvents() {
         }
     }
 
-    while (SDL_PollEvent(&event)) {
+    while (PollEvent(&event)) {
         switch (event.type) {
         case SDL_ACTIVEEVENT: onFocusEvent(event.active); break;
         case SDL_KEYUP: onKeyUp(event.key.keysym.sym); break;

@@ -5,24 +5,19 @@
 #include <time.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform.h"
 #include "quit_signals.h"
 #include "stopwatch.h"
 
 namespace {
-constexpr int kMaxInputDescriptors = 4;
 // The fallback wait's step when it has a time limit: SDL 1.2's own polling
 // period.
 constexpr Uint32 kFallbackStepMs = 10;
 
-struct InputDescriptors {
-    int fds[kMaxInputDescriptors];
-    int count = 0;
-};
-
-InputDescriptors& inputDescriptors() {
-    static InputDescriptors descriptors;
+std::vector<int>& inputDescriptors() {
+    static std::vector<int> descriptors;
     return descriptors;
 }
 
@@ -30,6 +25,7 @@ InputDescriptors& inputDescriptors() {
 // SDL cannot deliver events.
 // Without `event` the event is left in the queue.
 int TakeQueuedEvent(SDL_Event* event) {
+    PlatformPumpInput();
     SDL_PumpEvents();
     SDL_Event peeked;
     return SDL_PeepEvents(event ? event : &peeked, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT,
@@ -67,14 +63,27 @@ int FallbackWait(SDL_Event* event, int timeoutMs) {
 }  // namespace
 
 void FindInputDescriptors() {
-    InputDescriptors& descriptors = inputDescriptors();
-    descriptors.count = std::clamp(PlatformInputDescriptors(descriptors.fds, kMaxInputDescriptors),
-                                   0, kMaxInputDescriptors);
+    // Asked again with room for twice as many while the platform fills it.
+    std::vector<int>& descriptors = inputDescriptors();
+    int count = 0;
+    for (size_t room = 8;; room *= 2) {
+        descriptors.resize(room);
+        count = std::clamp(PlatformInputDescriptors(descriptors.data(), static_cast<int>(room)), 0,
+                           static_cast<int>(room));
+        if (static_cast<size_t>(count) < room) break;
+    }
+    descriptors.resize(static_cast<size_t>(count));
+}
+
+int PollEvent(SDL_Event* event) {
+    PlatformPumpInput();
+    return SDL_PollEvent(event);
 }
 
 int WaitForEvent(SDL_Event* event, int timeoutMs) {
-    const InputDescriptors& descriptors = inputDescriptors();
-    return WaitForEventOn(descriptors.fds, descriptors.count, event, timeoutMs);
+    const std::vector<int>& descriptors = inputDescriptors();
+    return WaitForEventOn(descriptors.data(), static_cast<int>(descriptors.size()), event,
+                          timeoutMs);
 }
 
 int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
@@ -104,15 +113,15 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
 }
 
 bool WaitForInput(const int* fds, int count, int timeoutMs) {
-    pollfd polled[kMaxInputDescriptors + 1];
-    int n = std::clamp(count, 0, kMaxInputDescriptors);
-    for (int i = 0; i < n; ++i)
-        polled[i] = pollfd{fds[i], POLLIN, 0};
+    std::vector<pollfd> polled;
+    polled.reserve(static_cast<size_t>(std::max(count, 0)) + 1);
+    for (int i = 0; i < count; ++i)
+        polled.push_back(pollfd{fds[i], POLLIN, 0});
     // A quit signal that came before the sleep went to the signal watcher,
     // which makes this readable (once it has, the program is on its way out
     // and the sleep needs it no more).
     if (quit_signals::WakeDescriptor() >= 0 && !quit_signals::Received()) {
-        polled[n++] = pollfd{quit_signals::WakeDescriptor(), POLLIN, 0};
+        polled.push_back(pollfd{quit_signals::WakeDescriptor(), POLLIN, 0});
     }
     timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
     sigset_t during;
@@ -120,5 +129,5 @@ bool WaitForInput(const int* fds, int count, int timeoutMs) {
     for (int signal = 1; signal < NSIG; ++signal) {
         if (sigismember(&quit_signals::Set(), signal) == 1) sigdelset(&during, signal);
     }
-    return ppoll(polled, static_cast<nfds_t>(n), timeoutMs < 0 ? nullptr : &limit, &during) != 0;
+    return ppoll(polled.data(), polled.size(), timeoutMs < 0 ? nullptr : &limit, &during) != 0;
 }

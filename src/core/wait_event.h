@@ -14,6 +14,9 @@ constexpr int kWaitForever = -1;
 // set (before that, or when the platform has none, the fallback wait is used).
 void FindInputDescriptors();
 
+// SDL_PollEvent after the platform's own input (platform.h) is queued.
+int PollEvent(SDL_Event* event);
+
 // Takes the next SDL event into `event`: 1 when one came, 0 when `timeoutMs`
 // (kWaitForever: no limit) passed first or SDL cannot deliver one. With a
 // null `event` the event stays queued for whoever reads the queue next.

@@ -145,7 +145,7 @@ void SettingsScreen::run() {
 }
 
 void SettingsScreen::dispatchEvents() {
-    while (SDL_PollEvent(&event)) {
+    while (PollEvent(&event)) {
         switch (event.type) {
         case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
         case SDL_MOUSEMOTION: onMotion(event.motion); break;

@@ -87,7 +87,7 @@ bool PerformControl(const std::string& label) {
 // quit request or a focus change is dropped with the rest.
 void TakeEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (PollEvent(&event)) {
         if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
             state.active) {
             HandleTouch(event.button.x, event.button.y);

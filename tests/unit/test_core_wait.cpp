@@ -41,6 +41,27 @@ TEST_F(WaitTest, OneByteOnTheDescriptorEndsTheSleepAndNothingElseDoes) {
     EXPECT_LT(MsSince(start), 5000);
 }
 
+// A console shell's standard input, output and error come before the touch
+// screen: input on the last of many descriptors ends the sleep too.
+TEST_F(WaitTest, InputOnTheLastOfManyDescriptorsEndsTheSleep) {
+    constexpr int kPipes = 7;
+    int ends[kPipes][2];
+    int readable[kPipes];
+    for (int i = 0; i < kPipes; ++i) {
+        ASSERT_EQ(0, pipe(ends[i]));
+        readable[i] = ends[i][0];
+    }
+    EXPECT_FALSE(WaitForInput(readable, kPipes, 30));
+    ASSERT_EQ(1, write(ends[kPipes - 1][1], "x", 1));
+    const Uint32 start = SDL_GetTicks();
+    EXPECT_TRUE(WaitForInput(readable, kPipes, 10000));
+    EXPECT_LT(SDL_GetTicks() - start, 5000u);
+    for (auto& pair : ends) {
+        close(pair[0]);
+        close(pair[1]);
+    }
+}
+
 TEST_F(WaitTest, AnEventAlreadyQueuedIsTakenWithoutSleeping) {
     SDL_Event key = fake_clock::keyDown(13);
     ASSERT_EQ(0, SDL_PushEvent(&key));

@@ -1,0 +1,362 @@
+#include "touch_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+namespace touch {
+namespace {
+
+using Matrix = std::array<double, 6>;
+
+// `second` applied after `first`.
+Matrix Compose(const Matrix& second, const Matrix& first) {
+    const double a = second[0], b = second[1], c = second[2];
+    const double d = second[3], e = second[4], f = second[5];
+    return {a * first[0] + b * first[3],     a * first[1] + b * first[4],
+            a * first[2] + b * first[5] + c, d * first[0] + e * first[3],
+            d * first[1] + e * first[4],     d * first[2] + e * first[5] + f};
+}
+
+bool NamedMatrix(const std::string& word, Matrix& matrix) {
+    static const std::pair<const char*, Matrix> kNamed[] = {
+        {"swap-xy", {0, 1, 0, 1, 0, 0}},
+        {"invert-x", {-1, 0, 1, 0, 1, 0}},
+        {"invert-y", {1, 0, 0, 0, -1, 1}},
+    };
+    for (const auto& [name, named] : kNamed) {
+        if (word == name) {
+            matrix = named;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> Words(std::string text) {
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool Number(const std::string& word, double& value) {
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0' && std::isfinite(value);
+}
+
+bool MatrixOfNumbers(const std::vector<std::string>& words, Matrix& matrix) {
+    if (words.size() != matrix.size()) return false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (!Number(words[i], matrix[i])) return false;
+    }
+    return true;
+}
+
+bool MatrixOfWords(const std::vector<std::string>& words, Matrix& matrix) {
+    matrix = Calibration().matrix;
+    for (const std::string& word : words) {
+        Matrix step;
+        if (!NamedMatrix(word, step)) return false;
+        matrix = Compose(step, matrix);
+    }
+    return true;
+}
+
+std::string Joined(const std::vector<std::string>& words, const char* separator) {
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : separator) + word;
+    return text;
+}
+
+double Normalised(const Range& range, int value) {
+    if (range.maximum <= range.minimum) return 0;
+    return static_cast<double>(value - range.minimum) / (range.maximum - range.minimum);
+}
+
+Sint16 Pixel(double normalised, int size) {
+    const long pixel = std::lround(normalised * (size - 1));
+    return static_cast<Sint16>(std::clamp<long>(pixel, 0, size - 1));
+}
+
+SDL_Event ButtonEvent(Uint8 type, const SDL_Rect& point) {
+    SDL_Event event{};
+    event.button.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Uint16>(point.x);
+    event.button.y = static_cast<Uint16>(point.y);
+    return event;
+}
+
+SDL_Event MotionEvent(const SDL_Rect& point, const SDL_Rect& from, bool down) {
+    SDL_Event event{};
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.state = down ? SDL_BUTTON(SDL_BUTTON_LEFT) : 0;
+    event.motion.x = static_cast<Uint16>(point.x);
+    event.motion.y = static_cast<Uint16>(point.y);
+    event.motion.xrel = static_cast<Sint16>(point.x - from.x);
+    event.motion.yrel = static_cast<Sint16>(point.y - from.y);
+    return event;
+}
+
+}  // namespace
+
+bool ParseCalibration(const std::string& text, Calibration& calibration) {
+    const std::vector<std::string> words = Words(text);
+    if (words.size() == 1 && words[0] == "none") {
+        calibration = Calibration();
+        return true;
+    }
+    Matrix matrix;
+    if (MatrixOfNumbers(words, matrix)) {
+        calibration = Calibration{matrix, Joined(words, " ")};
+        return true;
+    }
+    if (!words.empty() && MatrixOfWords(words, matrix)) {
+        calibration = Calibration{matrix, Joined(words, ",")};
+        return true;
+    }
+    return false;
+}
+
+SDL_Rect ScreenPoint(const Shape& shape, int x, int y) {
+    const double nx = Normalised(shape.x, x);
+    const double ny = Normalised(shape.y, y);
+    const Matrix& m = shape.calibration.matrix;
+    SDL_Rect point{};
+    point.x = Pixel(m[0] * nx + m[1] * ny + m[2], kScreenWidth);
+    point.y = Pixel(m[3] * nx + m[4] * ny + m[5], kScreenHeight);
+    return point;
+}
+
+Translator::Translator(const Shape& shape) : shape_(shape) {}
+
+void Translator::Start(const std::vector<input_event>& state) {
+    for (const input_event& event : state)
+        Apply(event);
+    pending_.down = false;
+    pending_.finger = -1;
+    committed_ = pending_;
+}
+
+void Translator::Feed(const input_event& event, std::vector<SDL_Event>& out) {
+    if (event.type != EV_SYN) {
+        Apply(event);
+    } else if (event.code == SYN_REPORT) {
+        Report(out);
+    }
+}
+
+void Translator::Apply(const input_event& event) {
+    if (event.type == EV_ABS) {
+        ApplyAbs(event.code, event.value);
+    } else if (event.type == EV_KEY && shape_.kind != Kind::kMultiTouch) {
+        const int button = shape_.kind == Kind::kPointer ? BTN_LEFT : BTN_TOUCH;
+        if (event.code == button) pending_.down = event.value != 0;
+    }
+}
+
+void Translator::ApplyAbs(int code, int value) {
+    if (shape_.kind != Kind::kMultiTouch) {
+        if (code == ABS_X) pending_.x = value;
+        if (code == ABS_Y) pending_.y = value;
+        return;
+    }
+    if (code == ABS_MT_SLOT) {
+        pending_.slot = value;
+        return;
+    }
+    if (pending_.slot < 0 || pending_.slot >= kSlots) return;
+    Slot& slot = pending_.slots[pending_.slot];
+    if (code == ABS_MT_TRACKING_ID) slot.trackingId = value;
+    if (code == ABS_MT_POSITION_X) slot.x = value;
+    if (code == ABS_MT_POSITION_Y) slot.y = value;
+}
+
+// Protocol B: the finger is the contact that landed while no other was down
+// (the lowest slot when several land in one report); it stays the finger
+// until it leaves, and a second finger changes nothing.
+void Translator::FollowFinger() {
+    State& state = pending_;
+    const bool anyBefore = std::any_of(committed_.slots.begin(), committed_.slots.end(),
+                                       [](const Slot& slot) { return slot.trackingId >= 0; });
+    if (state.finger >= 0 &&
+        state.slots[state.finger].trackingId != committed_.slots[state.finger].trackingId) {
+        state.finger = -1;  // it left (or its slot went to a new contact)
+    }
+    if (state.finger < 0 && committed_.finger < 0 && !anyBefore) {
+        for (int i = 0; i < kSlots; ++i) {
+            if (state.slots[i].trackingId >= 0) {
+                state.finger = i;
+                break;
+            }
+        }
+    }
+    state.down = state.finger >= 0;
+    if (state.down) {
+        state.x = state.slots[state.finger].x;
+        state.y = state.slots[state.finger].y;
+    }
+}
+
+void Translator::Report(std::vector<SDL_Event>& out) {
+    if (shape_.kind == Kind::kMultiTouch) FollowFinger();
+    const State& now = pending_;
+    const bool held = now.down || committed_.down;
+    const bool tracked = held || shape_.kind == Kind::kPointer;
+    const SDL_Rect point = ScreenPoint(shape_, now.x, now.y);
+    const bool moved = (now.x != committed_.x || now.y != committed_.y) &&
+                       (!pointKnown_ || point.x != point_.x || point.y != point_.y);
+    if (now.down && !committed_.down) {
+        out.push_back(ButtonEvent(SDL_MOUSEBUTTONDOWN, point));
+    } else if (tracked && moved) {
+        out.push_back(MotionEvent(point, pointKnown_ ? point_ : point, held));
+    }
+    if (!now.down && committed_.down) out.push_back(ButtonEvent(SDL_MOUSEBUTTONUP, point));
+    if (tracked) {
+        point_ = point;
+        pointKnown_ = true;
+    }
+    committed_ = pending_;
+}
+
+void Translator::Lost(std::vector<SDL_Event>& out) {
+    if (committed_.down) out.push_back(ButtonEvent(SDL_MOUSEBUTTONUP, point_));
+    committed_ = State();
+    pending_ = State();
+}
+
+SDLKey KeySymbol(int code) {
+    static const std::pair<int, SDLKey> kKeys[] = {
+        {KEY_ESC, SDLK_ESCAPE},
+        {KEY_1, SDLK_1},
+        {KEY_2, SDLK_2},
+        {KEY_3, SDLK_3},
+        {KEY_4, SDLK_4},
+        {KEY_5, SDLK_5},
+        {KEY_6, SDLK_6},
+        {KEY_7, SDLK_7},
+        {KEY_8, SDLK_8},
+        {KEY_9, SDLK_9},
+        {KEY_0, SDLK_0},
+        {KEY_MINUS, SDLK_MINUS},
+        {KEY_EQUAL, SDLK_EQUALS},
+        {KEY_BACKSPACE, SDLK_BACKSPACE},
+        {KEY_TAB, SDLK_TAB},
+        {KEY_Q, SDLK_q},
+        {KEY_W, SDLK_w},
+        {KEY_E, SDLK_e},
+        {KEY_R, SDLK_r},
+        {KEY_T, SDLK_t},
+        {KEY_Y, SDLK_y},
+        {KEY_U, SDLK_u},
+        {KEY_I, SDLK_i},
+        {KEY_O, SDLK_o},
+        {KEY_P, SDLK_p},
+        {KEY_LEFTBRACE, SDLK_LEFTBRACKET},
+        {KEY_RIGHTBRACE, SDLK_RIGHTBRACKET},
+        {KEY_ENTER, SDLK_RETURN},
+        {KEY_LEFTCTRL, SDLK_LCTRL},
+        {KEY_A, SDLK_a},
+        {KEY_S, SDLK_s},
+        {KEY_D, SDLK_d},
+        {KEY_F, SDLK_f},
+        {KEY_G, SDLK_g},
+        {KEY_H, SDLK_h},
+        {KEY_J, SDLK_j},
+        {KEY_K, SDLK_k},
+        {KEY_L, SDLK_l},
+        {KEY_SEMICOLON, SDLK_SEMICOLON},
+        {KEY_APOSTROPHE, SDLK_QUOTE},
+        {KEY_GRAVE, SDLK_BACKQUOTE},
+        {KEY_LEFTSHIFT, SDLK_LSHIFT},
+        {KEY_BACKSLASH, SDLK_BACKSLASH},
+        {KEY_Z, SDLK_z},
+        {KEY_X, SDLK_x},
+        {KEY_C, SDLK_c},
+        {KEY_V, SDLK_v},
+        {KEY_B, SDLK_b},
+        {KEY_N, SDLK_n},
+        {KEY_M, SDLK_m},
+        {KEY_COMMA, SDLK_COMMA},
+        {KEY_DOT, SDLK_PERIOD},
+        {KEY_SLASH, SDLK_SLASH},
+        {KEY_RIGHTSHIFT, SDLK_RSHIFT},
+        {KEY_KPASTERISK, SDLK_KP_MULTIPLY},
+        {KEY_LEFTALT, SDLK_LALT},
+        {KEY_SPACE, SDLK_SPACE},
+        {KEY_CAPSLOCK, SDLK_CAPSLOCK},
+        {KEY_F1, SDLK_F1},
+        {KEY_F2, SDLK_F2},
+        {KEY_F3, SDLK_F3},
+        {KEY_F4, SDLK_F4},
+        {KEY_F5, SDLK_F5},
+        {KEY_F6, SDLK_F6},
+        {KEY_F7, SDLK_F7},
+        {KEY_F8, SDLK_F8},
+        {KEY_F9, SDLK_F9},
+        {KEY_F10, SDLK_F10},
+        {KEY_NUMLOCK, SDLK_NUMLOCK},
+        {KEY_SCROLLLOCK, SDLK_SCROLLOCK},
+        {KEY_KP7, SDLK_KP7},
+        {KEY_KP8, SDLK_KP8},
+        {KEY_KP9, SDLK_KP9},
+        {KEY_KPMINUS, SDLK_KP_MINUS},
+        {KEY_KP4, SDLK_KP4},
+        {KEY_KP5, SDLK_KP5},
+        {KEY_KP6, SDLK_KP6},
+        {KEY_KPPLUS, SDLK_KP_PLUS},
+        {KEY_KP1, SDLK_KP1},
+        {KEY_KP2, SDLK_KP2},
+        {KEY_KP3, SDLK_KP3},
+        {KEY_KP0, SDLK_KP0},
+        {KEY_KPDOT, SDLK_KP_PERIOD},
+        {KEY_F11, SDLK_F11},
+        {KEY_F12, SDLK_F12},
+        {KEY_KPENTER, SDLK_KP_ENTER},
+        {KEY_RIGHTCTRL, SDLK_RCTRL},
+        {KEY_KPSLASH, SDLK_KP_DIVIDE},
+        {KEY_SYSRQ, SDLK_PRINT},
+        {KEY_RIGHTALT, SDLK_RALT},
+        {KEY_HOME, SDLK_HOME},
+        {KEY_UP, SDLK_UP},
+        {KEY_PAGEUP, SDLK_PAGEUP},
+        {KEY_LEFT, SDLK_LEFT},
+        {KEY_RIGHT, SDLK_RIGHT},
+        {KEY_END, SDLK_END},
+        {KEY_DOWN, SDLK_DOWN},
+        {KEY_PAGEDOWN, SDLK_PAGEDOWN},
+        {KEY_INSERT, SDLK_INSERT},
+        {KEY_DELETE, SDLK_DELETE},
+        {KEY_KPEQUAL, SDLK_KP_EQUALS},
+        {KEY_PAUSE, SDLK_PAUSE},
+        {KEY_LEFTMETA, SDLK_LSUPER},
+        {KEY_RIGHTMETA, SDLK_RSUPER},
+        {KEY_COMPOSE, SDLK_MENU},
+    };
+    for (const auto& [kernel, symbol] : kKeys) {
+        if (kernel == code) return symbol;
+    }
+    return SDLK_UNKNOWN;
+}
+
+bool KeyEvent(const input_event& event, SDL_Event& out) {
+    if (event.type != EV_KEY || (event.value != 0 && event.value != 1)) return false;
+    const SDLKey symbol = KeySymbol(event.code);
+    if (symbol == SDLK_UNKNOWN) return false;
+    out = SDL_Event{};
+    out.key.type = event.value ? SDL_KEYDOWN : SDL_KEYUP;
+    out.key.state = event.value ? SDL_PRESSED : SDL_RELEASED;
+    out.key.keysym.scancode = static_cast<Uint8>(event.code);
+    out.key.keysym.sym = symbol;
+    return true;
+}
+
+}  // namespace touch
