@@ -160,23 +160,33 @@ class CrashSignals(unittest.TestCase):
         self.assertEqual(LAST_GASP_TRACE, run.trace[-len(LAST_GASP_TRACE):], run.describe())
         self.assertNotIn("vibrate 50", run.trace, "no orderly way out")
 
+    # The programs of a table run side by side: each spends most of its time
+    # waiting for the lights to go out.
     def test_a_crash_signal_while_lit_restores_and_ends_the_program_by_it(self):
-        for signum in CRASH_SIGNALS:
+        # The mark comes from the first events SDL hands over: SDL is up, so
+        # its parachute would be in place by then.
+        started = {signum: Started("crash-lit-" + signum.name, script=Script().mark(200, "up"))
+                   for signum in CRASH_SIGNALS}
+        for program in started.values():
+            self.addCleanup(program.stop)
+        for signum, program in started.items():
             with self.subTest(signum.name):
-                started = Started("crash-lit-" + signum.name)
-                started.wait_for_trace("backlight 100")
-                started.process.send_signal(signum)
-                run = started.finish()
+                program.wait_for_trace("mark up")
+                program.process.send_signal(signum)
+                run = program.finish()
                 self.assert_last_gasp(run, signum)
-                self.assertEqual(START_TRACE + LAST_GASP_TRACE, run.trace)
+                self.assertEqual(START_TRACE + ["mark up"] + LAST_GASP_TRACE, run.trace)
 
     def test_a_crash_signal_while_dark_lights_the_phone_again(self):
-        for signum in CRASH_SIGNALS:
+        started = {signum: Started("crash-dark-" + signum.name, config={("FPS", "LightTime"): 1})
+                   for signum in CRASH_SIGNALS}
+        for program in started.values():
+            self.addCleanup(program.stop)
+        for signum, program in started.items():
             with self.subTest(signum.name):
-                started = Started("crash-dark-" + signum.name, config={("FPS", "LightTime"): 1})
-                wait_until_dark(started)
-                started.process.send_signal(signum)
-                run = started.finish()
+                wait_until_dark(program)
+                program.process.send_signal(signum)
+                run = program.finish()
                 self.assert_last_gasp(run, signum)
                 self.assertEqual(["lcd-sleep 0", "backlight 0", "screen off"],
                                  run.trace[-len(LAST_GASP_TRACE) - 3:-len(LAST_GASP_TRACE)],
