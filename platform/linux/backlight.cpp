@@ -65,8 +65,7 @@ Backlight FindBacklight() {
         Backlight candidate = ReadBacklight(sysfs::ClassDevicePath("backlight", name), name);
         if (candidate.dir.empty()) continue;
         // Names come sorted: on a tie the first stays.
-        if (best.dir.empty() || TypeRank(candidate.type) < TypeRank(best.type))
-            best = candidate;
+        if (best.dir.empty() || TypeRank(candidate.type) < TypeRank(best.type)) best = candidate;
     }
     return best;
 }

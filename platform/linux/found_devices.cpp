@@ -68,9 +68,9 @@ void PrintLines(const Devices& found) {
     PrintDeviceLine("backlight", light);
     PrintDeviceLine("framebuffer", found.framebuffer);
     PrintDeviceLine("console", found.consoleFound ? found.console : "");
-    PrintDeviceLine("key light", found.keyLight.empty() ? ""
-                                                        : BaseName(found.keyLight) + " " +
-                                                              Range(found.keyLightMax));
+    PrintDeviceLine("key light", found.keyLight.empty()
+                                     ? ""
+                                     : BaseName(found.keyLight) + " " + Range(found.keyLightMax));
     std::string vibrator;
     if (!found.vibratorLed.empty()) vibrator = BaseName(found.vibratorLed) + " (LED, transient)";
     if (!found.rumble.empty()) vibrator = found.rumble + " (force feedback)";

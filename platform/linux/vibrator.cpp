@@ -100,11 +100,11 @@ namespace linux_layer {
 std::string FindRumbleDevice() {
     const std::string named = sysfs::FromEnvironment("VORLA_VIBRATOR_INPUT");
     if (!named.empty()) {
-        const std::string path = platform::systemPath(named);
+        std::string path = platform::systemPath(named);
         return IsRumbleDevice(path) ? path : "";
     }
     for (int number = 0; number < kEventNodes; ++number) {
-        const std::string path = platform::systemPath("/dev/input/event" + std::to_string(number));
+        std::string path = platform::systemPath("/dev/input/event" + std::to_string(number));
         if (IsRumbleDevice(path)) return path;
     }
     return "";
@@ -119,14 +119,15 @@ void startVibration() {
     if (!HasVibrator(found)) return;
     if (pulse.fd >= 0) StopRumble();  // a start without its stop
     pulse.clock.start();
-    pulse.refused =
-        !(found.vibratorLed.empty() ? StartRumble(found.rumble) : StartTransient(found.vibratorLed));
+    pulse.refused = !(found.vibratorLed.empty() ? StartRumble(found.rumble)
+                                                : StartTransient(found.vibratorLed));
 }
 
 void stopVibration() {
     const linux_layer::Devices& found = linux_layer::TheDevices();
     if (!HasVibrator(found)) return;
-    const bool stopped = found.vibratorLed.empty() ? StopRumble() : StopTransient(found.vibratorLed);
+    const bool stopped =
+        found.vibratorLed.empty() ? StopRumble() : StopTransient(found.vibratorLed);
     const int lengthMs = pulse.clock.stop();
     if (lengthMs >= 0)
         trace::Line("vibrate %d%s\n", lengthMs, pulse.refused || !stopped ? " failed" : "");

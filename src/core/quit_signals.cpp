@@ -15,7 +15,7 @@ namespace quit_signals {
 namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT,   SIGFPE, SIGILL,
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE,    SIGILL,
                                  SIGSYS,  SIGTRAP, SIGXCPU, SIGVTALRM, SIGPROF};
 
 // The last gasp runs here, so that a stack overflow, which leaves no room on

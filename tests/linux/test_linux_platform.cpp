@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <functional>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,25 +155,38 @@ TEST_F(LinuxLayer, TheBacklightIsChosenByItsMaximumAndTypeUnlessTheEnvironmentNa
         const char* named;   // VORLA_BACKLIGHT_DEVICE
         const char* chosen;  // nullptr: none
     } cases[] = {
-        {"maximum 0 passed by", {{"a_button", "0\n", "raw"}, {"b_panel", "100\n", "raw"}},
-         nullptr, "b_panel"},
+        {"maximum 0 passed by",
+         {{"a_button", "0\n", "raw"}, {"b_panel", "100\n", "raw"}},
+         nullptr,
+         "b_panel"},
         {"unreadable maximum passed by",
          {{"a", "lots\n", "firmware"}, {"b", nullptr, "firmware"}, {"c", "100\n", "raw"}},
-         nullptr, "c"},
+         nullptr,
+         "c"},
         {"firmware first",
-         {{"acpi_video0", "100\n", "firmware"}, {"intel", "100\n", "raw"},
+         {{"acpi_video0", "100\n", "firmware"},
+          {"intel", "100\n", "raw"},
           {"platform_bl", "100\n", "platform"}},
-         nullptr, "acpi_video0"},
-        {"platform before raw", {{"a_raw", "100\n", "raw"}, {"z_platform", "100\n", "platform"}},
-         nullptr, "z_platform"},
-        {"raw before no type", {{"a_untyped", "100\n", nullptr}, {"b_raw", "100\n", "raw"}},
-         nullptr, "b_raw"},
+         nullptr,
+         "acpi_video0"},
+        {"platform before raw",
+         {{"a_raw", "100\n", "raw"}, {"z_platform", "100\n", "platform"}},
+         nullptr,
+         "z_platform"},
+        {"raw before no type",
+         {{"a_untyped", "100\n", nullptr}, {"b_raw", "100\n", "raw"}},
+         nullptr,
+         "b_raw"},
         {"an unknown type ranks as none",
-         {{"a_odd", "100\n", "quantum"}, {"b_untyped", "100\n", nullptr}}, nullptr, "a_odd"},
+         {{"a_odd", "100\n", "quantum"}, {"b_untyped", "100\n", nullptr}},
+         nullptr,
+         "a_odd"},
         {"ties go to the first name", {{"b", "100\n", "raw"}, {"a", "100\n", "raw"}}, nullptr, "a"},
         {"none usable", {{"a", "0\n", "firmware"}, {"b", "-5\n", "raw"}}, nullptr, nullptr},
         {"named wins", {{"fw", "100\n", "firmware"}, {"mine", "100\n", "raw"}}, "mine", "mine"},
-        {"named but unusable", {{"fw", "100\n", "firmware"}, {"mine", "0\n", "raw"}}, "mine",
+        {"named but unusable",
+         {{"fw", "100\n", "firmware"}, {"mine", "0\n", "raw"}},
+         "mine",
          nullptr},
         {"named but missing", {{"fw", "100\n", "firmware"}}, "missing", nullptr},
         {"named outside the class", {{"fw", "100\n", "firmware"}}, "../backlight/fw", nullptr},
@@ -367,10 +380,14 @@ TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
     const std::string r = root.path();
     EXPECT_EQ(Start(),
               "vorla: backlight: intel_backlight 0-937 (raw), at 500\n"
-              "vorla: framebuffer: " + r + "/dev/fb0\n"
-              "vorla: console: " + r + "/dev/tty0\n"
-              "vorla: key light: tm2-touchkey::kbd_backlight 0-255\n"
-              "vorla: vibrator: vibrator (LED, transient)\n");
+              "vorla: framebuffer: " +
+                  r +
+                  "/dev/fb0\n"
+                  "vorla: console: " +
+                  r +
+                  "/dev/tty0\n"
+                  "vorla: key light: tm2-touchkey::kbd_backlight 0-255\n"
+                  "vorla: vibrator: vibrator (LED, transient)\n");
 
     EXPECT_EQ(Trace(), "") << "finding touches no device";
     EXPECT_EQ(Text("/sys/class/backlight/intel_backlight/brightness"), "500\n");
@@ -396,8 +413,7 @@ TEST_F(LinuxLayer, TheLastGaspRestoresWhatWasPreparedAtStart) {
     EXPECT_EQ(Text("/sys/class/backlight/panel/brightness"), "640\n");
     EXPECT_EQ(Text("/dev/tty0"), "\033[9;0]\033[9;1]");
     // A plain file takes neither FBIOBLANK nor VT_UNLOCKSWITCH.
-    EXPECT_EQ(Trace(),
-              "fbblank 0 failed\nblank-timeout 1\nbacklight 640\nvt-unlock failed\n");
+    EXPECT_EQ(Trace(), "fbblank 0 failed\nblank-timeout 1\nbacklight 640\nvt-unlock failed\n");
 
     // Missing devices are passed by; their lines go as their requests' do.
     TempDir empty;

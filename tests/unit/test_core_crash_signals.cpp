@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -20,10 +20,8 @@ using test_files::ReadFile;
 using test_files::ScopedEnv;
 using test_files::TempDir;
 
-// Read at run time, so that the compiler sees neither the endless recursion
-// nor the address.
+// Read at run time, so that the compiler does not see the endless recursion.
 volatile bool deeper = true;
-volatile uintptr_t unmappedAddress = 16;
 
 // Each call holds a frame the compiler cannot drop, and calls itself before
 // it returns, so the stack runs out.
@@ -33,8 +31,11 @@ __attribute__((noinline)) int Overflow(int depth) {
     return (deeper ? Overflow(depth + 1) : 0) + frame[0];
 }
 
-void WriteToUnmappedMemory() {
-    *reinterpret_cast<volatile int*>(unmappedAddress) = 1;
+// A page that may not be touched.
+void WriteToProtectedMemory() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    *static_cast<volatile int*>(page) = 1;
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ TEST(CrashSignals, EachCrashRestoresTheDeviceAndStillEndsByItsSignal) {
         int signal;
     } cases[] = {
         {"stack overflow", [] { std::exit(Overflow(0)); }, SIGSEGV},
-        {"write to unmapped memory", WriteToUnmappedMemory, SIGSEGV},
+        {"write to protected memory", WriteToProtectedMemory, SIGSEGV},
         {"abort", [] { std::abort(); }, SIGABRT},
         {"raised SIGBUS", [] { raise(SIGBUS); }, SIGBUS},
         {"raised SIGPROF", [] { raise(SIGPROF); }, SIGPROF},

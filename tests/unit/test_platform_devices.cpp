@@ -102,10 +102,8 @@ TEST_F(PlatformDevices, WithoutATraceFileTheDeviceStillChanges) {
 // changes nothing and writes no line, and /dev is never used instead.
 TEST_F(PlatformDevices, DeviceDirectoryNodesAnswerForThemselves) {
     const std::function<void()> requests[] = {
-        [] { devices::setScreen(false); },
-        [] { devices::setScreen(true); },
-        [] { devices::setKeyLight(false); },
-        [] { Pulse(50); },
+        [] { devices::setScreen(false); },   [] { devices::setScreen(true); },
+        [] { devices::setKeyLight(false); }, [] { Pulse(50); },
         [] { devices::stopVibration(); },
     };
     for (bool present : {true, false}) {
