@@ -123,7 +123,7 @@ namespace {
 
 struct HostRestore {
     signal_safe::PreparedWrite screenLine, lcdSleepLine, backlightLine;
-    char frameBuffer[512] = "";  // the device directory's fb0, or ""
+    char frameBuffer[512] = "";  // the device directory's fb0, or "" (simulated)
     bool ready = false;
 };
 
@@ -148,10 +148,14 @@ void prepareRestore(int backlightLevel, int lcdSleepSeconds) {
                                   "lcd-sleep " + std::to_string(lcdSleepSeconds));
     signal_safe::PrepareTraceLine(prepared.backlightLine,
                                   "backlight " + std::to_string(backlightLevel));
-    const char* dir = DeviceDirectory();
-    const std::string frameBuffer = dir ? std::string(dir) + "/fb0" : "";
-    if (frameBuffer.size() < sizeof prepared.frameBuffer)
-        frameBuffer.copy(prepared.frameBuffer, frameBuffer.size());
+    if (const char* dir = DeviceDirectory()) {
+        const std::string frameBuffer = std::string(dir) + "/fb0";
+        if (frameBuffer.size() < sizeof prepared.frameBuffer) {
+            frameBuffer.copy(prepared.frameBuffer, frameBuffer.size());
+        } else {
+            prepared.screenLine = signal_safe::PreparedWrite();  // no node to ask
+        }
+    }
     prepared.ready = true;
     restore = prepared;
 }

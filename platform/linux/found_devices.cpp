@@ -1,5 +1,7 @@
 // The devices of the linux layer, found once and reported (linux_devices.h).
 #include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <optional>
@@ -40,12 +42,17 @@ void FindConsole(Devices& found) {
     found.console = ConsolePath();
     const int fd = ::open(found.console.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     found.consoleFound = fd >= 0;
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    // Before SDL puts the keyboard into raw mode: what a crash gives back.
+    int mode = 0;
+    if (::ioctl(fd, KDGKBMODE, &mode) == 0) found.keyboardMode = mode;
+    ::close(fd);
 }
 
 // A key light whose maximum cannot be read is switched on with 1.
 void FindKeyLight(Devices& found) {
     found.keyLight = sysfs::FindClassDevice("leds", "VORLA_KEYLIGHT_LED", IsKeyLight);
+    if (found.keyLight.empty()) return;
     if (!sysfs::ReadNumber(found.keyLight + "/max_brightness", found.keyLightMax) ||
         found.keyLightMax <= 0) {
         found.keyLightMax = 1;

@@ -1,11 +1,14 @@
 // The last gasp on a Linux device, for a crash: the framebuffer unblanked
 // (on the descriptor opened at start), the console's blanking timeout and
-// the backlight's value written back, and the console-switch lock that SDL's
-// console driver holds released (VT_UNLOCKSWITCH acts on every console, so a
-// descriptor of our own on the console does it). Each step writes its trace
-// line, made ready with the rest.
+// the backlight's value written back, and the console given back as SDL's
+// console driver took it: the console-switch lock released (VT_UNLOCKSWITCH
+// acts on every console, so a descriptor of our own does it), the console in
+// front back in text mode (the kernel switches away from no console in
+// graphics mode) with its keyboard's mode from start. Each step writes its
+// trace line, made ready with the rest.
 #include <fcntl.h>
 #include <linux/fb.h>
+#include <linux/kd.h>
 #include <linux/vt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -39,6 +42,7 @@ struct LinuxRestore {
     PreparedWrite backlight;
     TraceLines backlightLine;
     char console[512] = "";
+    int keyboardMode = -1;
     TraceLines unlockLine;
 };
 
@@ -48,12 +52,15 @@ bool Unblank() {
     return ::ioctl(restore.framebufferFd, FBIOBLANK, FB_BLANK_UNBLANK) >= 0;
 }
 
-bool UnlockSwitching() {
+bool ReleaseConsole() {
     const int fd = ::open(restore.console, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
-    const bool unlocked = ::ioctl(fd, VT_UNLOCKSWITCH, 1) >= 0;
+    bool released = ::ioctl(fd, VT_UNLOCKSWITCH, 1) >= 0;
+    released = ::ioctl(fd, KDSETMODE, KD_TEXT) >= 0 && released;
+    if (restore.keyboardMode >= 0)
+        released = ::ioctl(fd, KDSKBMODE, restore.keyboardMode) >= 0 && released;
     ::close(fd);
-    return unlocked;
+    return released;
 }
 
 void PrepareBacklight(LinuxRestore& prepared, const linux_layer::Backlight& device, int level) {
@@ -80,6 +87,7 @@ void prepareRestore(int backlightLevel, int lcdSleepSeconds) {
     PrepareBacklight(prepared, found.backlight, backlightLevel);
     if (found.console.size() < sizeof prepared.console)
         found.console.copy(prepared.console, found.console.size());
+    prepared.keyboardMode = found.keyboardMode;
     prepared.unlockLine.prepare("vt-unlock");
     prepared.ready = true;
     restore = prepared;
@@ -90,7 +98,7 @@ void restoreFromSignal() {
     if (restore.framebufferFd >= 0) restore.screenLine.record(Unblank());
     restore.blankTimeoutLine.record(restore.blankTimeout.perform());
     if (restore.backlight.ready()) restore.backlightLine.record(restore.backlight.perform());
-    restore.unlockLine.record(UnlockSwitching());
+    restore.unlockLine.record(ReleaseConsole());
 }
 
 }  // namespace devices

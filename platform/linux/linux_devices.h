@@ -20,7 +20,9 @@
 //   fbblank <value>         FBIOBLANK argument (0 unblank, 4 powerdown)
 //   keylight <value>        written to the key light LED's brightness file
 //   vibrate <ms>            one vibrator pulse, with its length
-//   vt-unlock               the console-switch lock released (after a crash)
+//   vt-unlock               after a crash: the console-switch lock released,
+//                           the console back in text mode with the keyboard
+//                           mode it had at start
 // A device that is not there receives nothing and writes no line; the
 // console's timeout is written (and traced) whether or not it was found.
 #pragma once
@@ -46,7 +48,8 @@ struct Devices {
     int framebufferFd = -1;
     std::string console;  // the path the timeout is written to
     bool consoleFound = false;
-    std::string keyLight;  // the LED's directory, or ""
+    int keyboardMode = -1;  // the console keyboard's mode at start (KDGKBMODE), or -1
+    std::string keyLight;   // the LED's directory, or ""
     int keyLightMax = 1;
     std::string vibratorLed;  // the LED's directory, or ""
     std::string rumble;       // the force-feedback input device, or ""
