@@ -196,15 +196,15 @@ class CrashSignals(unittest.TestCase):
 @needs_theme
 class StopSignals(unittest.TestCase):
     def test_stop_signals_while_dark_leave_it_running_to_wake_and_unlock(self):
-        # Lit, dark after a second; the OK key at 8 s wakes it, then the
+        # Lit, dark after a second; the OK key at 6 s wakes it, then the
         # arrow is dragged beyond its end. In a process group of its own
         # the program is not orphaned, where the kernel would drop the stop
         # signals itself.
         geometry = Geometry()
         travel = geometry.arrow_x_max - geometry.arrow_w - geometry.arrow_rest_x + 10
         x, y = geometry.arrow_centre()
-        script = Script().key_down(8000, KEY_OK).key_up(8050, KEY_OK).mark(9000, "lit again")
-        script.drag(9500, x, y, [(10, 0)] * (travel // 10 + 1), release=False)
+        script = Script().key_down(6000, KEY_OK).key_up(6050, KEY_OK).mark(7000, "lit again")
+        script.drag(7500, x, y, [(10, 0)] * (travel // 10 + 1), release=False)
         started = Started("stop-signals", script=script, own_group=True,
                           config={("FPS", "LightTime"): 1, ("WDG_UNLOCK", "StartupVisible"): True})
         self.addCleanup(started.stop)  # a stopped program would wait for ever
