@@ -103,16 +103,21 @@ std::vector<int> FadeLevels(float from, float increment, float limit) {
 // Sets each level and pauses after it. There is a pause after every level,
 // one more than there are steps, so a fade of few steps paused longer than
 // its length (with one step, twice FadeTime); the pauses together are held
-// to kMaxFadeMs, during which the program reads no input.
-void StepThrough(EzxDevice& device, const std::vector<int>& levels, useconds_t pauseMicros) {
+// to kMaxFadeMs, during which the program reads no input. Steps that do not
+// divide the phone's level in single precision stop short of the end (from
+// 99 a fade-in ends at 89, a fade-out at 10, a lit backlight behind a blank
+// screen): the fade then ends with the end level itself.
+void StepThrough(EzxDevice& device, const std::vector<int>& levels, useconds_t pauseMicros,
+                 int end) {
     if (levels.empty()) return;
     const useconds_t bound = static_cast<useconds_t>(kMaxFadeMs) * 1000 / levels.size();
     const useconds_t pause = std::min(pauseMicros, bound);
     for (int level : levels) {
-        if (quit_signals::Received()) break;  // the way out sets the level
+        if (quit_signals::Received()) return;  // the way out sets the level
         device.setBrightness(level);
         usleep(pause);
     }
+    if (device.brightness != end) device.setBrightness(end);
 }
 }  // namespace
 
@@ -127,14 +132,14 @@ void EzxDevice::fadeIn(int totalMs) {
     StepThrough(*this,
                 FadeLevels(static_cast<float>(brightness), step.increment,
                            static_cast<float>(normalBrightness)),
-                step.pauseMicros);
+                step.pauseMicros, normalBrightness);
 }
 
 void EzxDevice::fadeOut(int totalMs) {
     if (Read(keys::EnableFade) && brightness == normalBrightness && normalBrightness >= 1) {
         FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
         StepThrough(*this, FadeLevels(static_cast<float>(brightness), -step.increment, 0.0f),
-                    step.pauseMicros);
+                    step.pauseMicros, 0);
     } else {
         setBrightness(0);
     }
