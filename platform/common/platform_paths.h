@@ -7,13 +7,6 @@ namespace platform {
 // Default of FONT / Path: the phone's "/usr/language/fonts/AMCSL.TTF"; here
 // a free TrueType font from the distribution.
 extern const char* const kDefaultFontPath;
-// The kernel's USB status file. Host: /proc/usbd-switch, or the file named
-// by $VORLA_USB_STATUS. Linux: /proc/usbd-switch under the system root.
-const char* usbStatusPath();
-// Where the USB status file cannot be read: cable and charging from the
-// power supplies, where the layer knows them (linux: the power-supply class);
-// otherwise they are left as they are (host).
-void readPowerSupplies(int& cable, int& charging);
 // A path of the system's own files (devices, sysfs, /proc, the phone's
 // theme) under the system root $VORLA_SYS_ROOT (default "/"), so that tests
 // can put a fake tree in the place of the machine's.

@@ -1,18 +1,7 @@
-// The platform's setup library: the phone's backlight value and the phone
-// theme's settings table.
+// The platform's setup library: the phone theme's settings table.
 #pragma once
 
 #include "qt.h"
-
-class SETUP_Utility {
-public:
-    // The phone's own backlight level, 0-100. On the host it is 100 unless
-    // the environment variable VORLA_BACKLIGHT holds a whole number from 0
-    // to 100 (other text is ignored). On linux it is the backlight device's
-    // level at start, or 100 when that is below a tenth of its maximum or
-    // there is no backlight. Returns 0.
-    int getBackLightValue(int& value);
-};
 
 class SETUP_SET_Manager {
 public:

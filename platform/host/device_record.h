@@ -1,6 +1,6 @@
-// Inside the host layer: every hardware request the device nodes and the
-// power-management calls accept goes through here, to update the simulated
-// device (host_device.h) and append its line to the device trace.
+// Inside the host layer: every hardware request the simulated device (or a
+// node of the device directory) accepts goes through here, to update the
+// simulated device (host_device.h) and append its line to the device trace.
 #pragma once
 
 namespace host {

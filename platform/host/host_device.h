@@ -1,15 +1,16 @@
-// Host only: the simulated phone hardware behind the power-management calls
-// and the device nodes, for tests that run the program's code in-process.
+// Host only: the simulated phone hardware behind devices.h, for tests that
+// run the program's code in-process.
 // Whole-program tests read the device trace instead: with $VORLA_DEVICE_TRACE
 // naming a file, every hardware request is appended to it as one line:
-//   backlight <level>      PM_setupBklightBrightness
-//   lcd-sleep <seconds>    PM_setupLcdSleepTime
-//   screen on|off          FBIOBLANK on /dev/fb0
-//   keylight on|off        /dev/keylight requests
-//   vibrate <ms>           one /dev/vibrator pulse, with its length
+//   backlight <level>      devices::setBacklight
+//   lcd-sleep <seconds>    devices::setLcdSleepTime
+//   screen on|off          devices::setScreen (FBIOBLANK on a real fb0)
+//   keylight on|off        devices::setKeyLight
+//   vibrate <ms>           one pulse, with its length from start to stop
 // Each line is written whole at once, so a killed process leaves whole lines.
 // With $VORLA_DEVICE_DIR set, the requests its nodes accept are recorded the
-// same way.
+// same way. The last-gasp restore after a crash writes the lines of the
+// orderly one: screen on, lcd-sleep, backlight.
 #pragma once
 
 namespace host {

@@ -1,57 +1,44 @@
-// The backlight: the first device of the backlight class (or the one named by
-// $VORLA_BACKLIGHT_DEVICE). The program's levels 0-100 are scaled to the
-// device's 0-max_brightness; the phone's own level is the one the device had
-// when the program started, written back exactly as it was read.
+// The backlight: the program's levels 0-100 scaled to the device's
+// 0-max_brightness; the phone's own level is the one the device had when the
+// program started, written back exactly as it was read.
 #include <algorithm>
 
 #include "device_trace.h"
+#include "devices.h"
 #include "linux_devices.h"
-#include "power.h"
-#include "setup.h"
 #include "sysfs.h"
 
+namespace linux_layer {
 namespace {
 
-constexpr int kProgramMax = 100;
-
-struct Backlight {
-    std::string dir;  // "" when there is none
-    int max = 0;
-    int phoneValue = 0;            // the device's value at start
-    int phoneLevel = kProgramMax;  // the same as a program level
-};
-
-// What the first request found. The program's global objects ask for the
-// backlight before main, so this is built on first use, not at start-up.
-struct Found {
-    bool looked = false;
-    Backlight backlight;
-};
-
-Found& Remembered() {
-    static Found found;
-    return found;
-}
-
-bool AnyName(const std::string& /*name*/) {
-    return true;
-}
+constexpr const char* kNamedBacklight = "VORLA_BACKLIGHT_DEVICE";
 
 int LevelOf(int value, int max) {
-    return static_cast<int>((static_cast<long long>(value) * kProgramMax + max / 2) / max);
+    return static_cast<int>((static_cast<long long>(value) * kProgramMaxLevel + max / 2) / max);
 }
 
 int ValueOf(int level, int max) {
-    level = std::clamp(level, 0, kProgramMax);
-    return static_cast<int>((static_cast<long long>(level) * max + kProgramMax / 2) / kProgramMax);
+    level = std::clamp(level, 0, kProgramMaxLevel);
+    return static_cast<int>((static_cast<long long>(level) * max + kProgramMaxLevel / 2) /
+                            kProgramMaxLevel);
+}
+
+// How the kernel's own tools rank a backlight by its type: the firmware's
+// interface first, then the platform's, then a raw register; a type that
+// cannot be read comes last.
+int TypeRank(const std::string& type) {
+    if (type == "firmware") return 0;
+    if (type == "platform") return 1;
+    if (type == "raw") return 2;
+    return 3;
 }
 
 // A level below a tenth of the maximum is what an unclean end while dark can
 // leave behind: taken as the phone's own, it would keep the phone dark, so
-// the maximum takes its place.
-Backlight FindBacklight() {
+// the maximum takes its place. A device whose maximum cannot be read or is
+// 0 cannot be driven: none.
+Backlight ReadBacklight(const std::string& dir, const std::string& name) {
     Backlight found;
-    const std::string dir = sysfs::FindClassDevice("backlight", "VORLA_BACKLIGHT_DEVICE", AnyName);
     int max = 0;
     if (dir.empty() || !sysfs::ReadNumber(dir + "/max_brightness", max) || max <= 0) return found;
     int value = 0;
@@ -60,39 +47,47 @@ Backlight FindBacklight() {
         value = max;
     }
     found.dir = dir;
+    found.name = name;
+    sysfs::ReadWord(dir + "/type", found.type);
     found.max = max;
     found.phoneValue = value;
     found.phoneLevel = LevelOf(value, max);
     return found;
 }
 
-const Backlight& TheBacklight() {
-    Found& found = Remembered();
-    if (!found.looked) {
-        found.backlight = FindBacklight();
-        found.looked = true;
-    }
-    return found.backlight;
-}
-
 }  // namespace
 
-namespace linux_layer {
-void forgetBacklight() {
-    Remembered().looked = false;
+Backlight FindBacklight() {
+    const std::string named = sysfs::FromEnvironment(kNamedBacklight);
+    if (!named.empty()) return ReadBacklight(sysfs::ClassDevicePath("backlight", named), named);
+    Backlight best;
+    for (const std::string& name : sysfs::ClassDevices("backlight")) {
+        Backlight candidate = ReadBacklight(sysfs::ClassDevicePath("backlight", name), name);
+        if (candidate.dir.empty()) continue;
+        // Names come sorted: on a tie the first stays.
+        if (best.dir.empty() || TypeRank(candidate.type) < TypeRank(best.type)) best = candidate;
+    }
+    return best;
 }
+
+int BacklightValue(const Backlight& backlight, int level) {
+    return level == backlight.phoneLevel ? backlight.phoneValue : ValueOf(level, backlight.max);
+}
+
 }  // namespace linux_layer
 
-int SETUP_Utility::getBackLightValue(int& value) {
-    value = TheBacklight().phoneLevel;
-    return 0;
+namespace devices {
+
+int phoneBacklight() {
+    return linux_layer::TheDevices().backlight.phoneLevel;
 }
 
-int PM_setupBklightBrightness(int level) {
-    const Backlight& device = TheBacklight();
-    if (device.dir.empty()) return -1;
-    const int value = (level == device.phoneLevel) ? device.phoneValue : ValueOf(level, device.max);
-    const bool sent = sysfs::WriteNumber(device.dir + "/brightness", value);
+void setBacklight(int level) {
+    const linux_layer::Backlight& backlight = linux_layer::TheDevices().backlight;
+    if (backlight.dir.empty()) return;
+    const int value = linux_layer::BacklightValue(backlight, level);
+    const bool sent = sysfs::WriteNumber(backlight.dir + "/brightness", value);
     trace::Line("backlight %d%s\n", value, sent ? "" : " failed");
-    return sent ? 0 : -1;
 }
+
+}  // namespace devices

@@ -7,21 +7,22 @@
 // the program started is not restored (the kernel shows it in
 // /sys/module/kernel/parameters/consoleblank, but takes no writes there).
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "device_trace.h"
+#include "devices.h"
+#include "linux_devices.h"
 #include "platform_paths.h"
-#include "power.h"
 #include "sysfs.h"
 
-namespace {
+namespace linux_layer {
 
+namespace {
 constexpr int kMaxBlankMinutes = 60;
+}  // namespace
 
 std::string ConsolePath() {
-    const char* named = std::getenv("VORLA_CONSOLE");
-    return platform::systemPath((named && *named) ? named : "/dev/tty0");
+    const std::string named = sysfs::FromEnvironment("VORLA_CONSOLE");
+    return platform::systemPath(named.empty() ? "/dev/tty0" : named);
 }
 
 int BlankMinutes(int seconds) {
@@ -29,13 +30,19 @@ int BlankMinutes(int seconds) {
     return std::min(kMaxBlankMinutes, (seconds - 1) / 60 + 1);
 }
 
-}  // namespace
-
-int PM_setupLcdSleepTime(int seconds) {
-    const int minutes = BlankMinutes(seconds);
-    char sequence[16];
-    std::snprintf(sequence, sizeof sequence, "\033[9;%d]", minutes);
-    const bool sent = sysfs::WriteText(ConsolePath(), sequence, true);
-    trace::Line("blank-timeout %d%s\n", minutes, sent ? "" : " failed");
-    return sent ? 0 : -1;
+std::string BlankSequence(int minutes) {
+    return "\033[9;" + std::to_string(minutes) + "]";
 }
+
+}  // namespace linux_layer
+
+namespace devices {
+
+void setLcdSleepTime(int seconds) {
+    const int minutes = linux_layer::BlankMinutes(seconds);
+    const bool sent = sysfs::WriteText(linux_layer::TheDevices().console,
+                                       linux_layer::BlankSequence(minutes), true);
+    trace::Line("blank-timeout %d%s\n", minutes, sent ? "" : " failed");
+}
+
+}  // namespace devices

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "device_lines.h"
 #include "input_descriptors.h"
 #include "platform_paths.h"
 #include "touch_events.h"
@@ -183,9 +184,10 @@ void CloseDevice(Device& device) {
 
 void PrintTouch(const Device& device) {
     const touch::Shape& shape = device.translator->shape();
-    std::fprintf(stderr, "vorla: touch: %s x %d-%d y %d-%d calibration %s\n", device.name.c_str(),
-                 shape.x.minimum, shape.x.maximum, shape.y.minimum, shape.y.maximum,
-                 shape.calibration.text.c_str());
+    char ranges[96];
+    std::snprintf(ranges, sizeof ranges, " x %d-%d y %d-%d calibration ", shape.x.minimum,
+                  shape.x.maximum, shape.y.minimum, shape.y.maximum);
+    linux_layer::PrintDeviceLine("touch", device.name + ranges + shape.calibration.text);
 }
 
 input_event StateEvent(unsigned int code, int value) {
@@ -233,7 +235,7 @@ bool TakeKeyboard(Device& device) {
         return false;
     }
     device.role = Role::kKeyboard;
-    std::fprintf(stderr, "vorla: keyboard: %s grabbed\n", device.name.c_str());
+    linux_layer::PrintDeviceLine("keyboard", device.name + " grabbed");
     return true;
 }
 
@@ -368,7 +370,11 @@ void PlatformOpenInput() {
     }
     const bool readsTouch = std::any_of(devices().begin(), devices().end(),
                                         [](const Device& d) { return d.role == Role::kTouch; });
-    if (readsTouch) TurnOffSdlPointer();
+    if (readsTouch) {
+        TurnOffSdlPointer();
+    } else {
+        linux_layer::PrintDeviceLine("touch", "");
+    }
     static bool registered = false;
     if (!registered) registered = std::atexit(ReleaseInput) == 0;
 }

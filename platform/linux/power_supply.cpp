@@ -4,19 +4,20 @@
 // is "Charging") items.
 #include <string>
 
+#include "devices.h"
 #include "platform_paths.h"
 #include "sysfs.h"
 
-namespace platform {
+namespace devices {
 
 const char* usbStatusPath() {
     static std::string path;
-    path = systemPath("/proc/usbd-switch");
+    path = platform::systemPath("/proc/usbd-switch");
     return path.c_str();
 }
 
 void readPowerSupplies(int& cable, int& charging) {
-    const std::string classDir = systemPath("/sys/class/power_supply/");
+    const std::string classDir = platform::systemPath("/sys/class/power_supply/");
     bool anySupply = false;
     int online = 0, batteryCharging = 0;
     for (const std::string& name : sysfs::ClassDevices("power_supply")) {
@@ -37,4 +38,4 @@ void readPowerSupplies(int& cable, int& charging) {
     charging = batteryCharging;
 }
 
-}  // namespace platform
+}  // namespace devices

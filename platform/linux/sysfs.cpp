@@ -7,13 +7,13 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "config_text.h"
 #include "data_file.h"
 #include "platform_paths.h"
+#include "signal_safe.h"
 
 namespace sysfs {
 namespace {
@@ -58,16 +58,12 @@ bool ReadNumber(const std::string& path, int& value) {
     return ReadWord(path, word) && config_text::ParseInt(word, value);
 }
 
+int WriteFlags(bool append) {
+    return O_WRONLY | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
+}
+
 bool WriteText(const std::string& path, const std::string& text, bool append) {
-    const int mode = append ? O_APPEND : O_TRUNC;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | mode);
-    if (fd < 0) return false;
-    ssize_t wrote;
-    do {
-        wrote = ::write(fd, text.data(), text.size());
-    } while (wrote < 0 && errno == EINTR);
-    const bool closed = ::close(fd) == 0;
-    return closed && wrote == static_cast<ssize_t>(text.size());
+    return signal_safe::WriteFile(path.c_str(), WriteFlags(append), text.data(), text.size());
 }
 
 bool WriteNumber(const std::string& path, int value) {
@@ -86,17 +82,22 @@ std::vector<std::string> ClassDevices(const char* className) {
     return names;
 }
 
+std::string FromEnvironment(const char* envName) {
+    const char* value = std::getenv(envName);
+    return value ? value : "";
+}
+
+std::string ClassDevicePath(const char* className, const std::string& name) {
+    const std::string path = ClassDirectory(className) + "/" + name;
+    return (IsPlainName(name) && IsDirectory(path)) ? path : "";
+}
+
 std::string FindClassDevice(const char* className, const char* envName, NameTest matches) {
-    const std::string classDir = ClassDirectory(className);
-    const char* named = std::getenv(envName);
-    if (named && *named) {
-        const std::string path = classDir + "/" + named;
-        return (IsPlainName(named) && IsDirectory(path)) ? path : "";
-    }
+    const std::string named = FromEnvironment(envName);
+    if (!named.empty()) return ClassDevicePath(className, named);
     for (const std::string& name : ClassDevices(className)) {
-        std::string path = classDir + '/';
-        path += name;
-        if (matches(name) && IsDirectory(path)) return path;
+        std::string path = ClassDevicePath(className, name);
+        if (matches(name) && !path.empty()) return path;
     }
     return "";
 }

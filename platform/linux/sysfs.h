@@ -17,10 +17,18 @@ bool ReadNumber(const std::string& path, int& value);
 // (an attribute) or after it (append: a console); false when the file is
 // missing or the write is refused (read-only, no permission, a directory).
 bool WriteText(const std::string& path, const std::string& text, bool append = false);
+// The open flags of WriteText, for a write made ready for a signal handler.
+int WriteFlags(bool append);
 bool WriteNumber(const std::string& path, int value);
 
 // The device names of /sys/class/<className> under the root, sorted.
 std::vector<std::string> ClassDevices(const char* className);
+
+// The value of the environment variable, "" when it is not set.
+std::string FromEnvironment(const char* envName);
+// The directory of the device name of /sys/class/<className>, "" when there
+// is none or name is not a plain device name.
+std::string ClassDevicePath(const char* className, const std::string& name);
 
 // The directory of one device of /sys/class/<className>: the one that the
 // environment variable envName names (a plain device name), else the first

@@ -1,6 +1,5 @@
 #include "device.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,16 +12,6 @@
 #include "quit_signals.h"
 
 namespace {
-constexpr const char* kFrameBufferNode = "/dev/fb0";
-constexpr const char* kKeyLightNode = "/dev/keylight";
-constexpr const char* kVibratorNode = "/dev/vibrator";
-constexpr unsigned long kFbIoBlank = 0x4619;
-constexpr unsigned long kKeyLightOnRequest = 0xF0;
-constexpr unsigned long kKeyLightOffRequest = 0xF2;
-constexpr unsigned long kVibratorStart = 0x4004BB01;
-constexpr unsigned long kVibratorStop = 0xBB02;
-constexpr int kNdelay = 0x800;
-
 constexpr const char* kThemeConfigFile = "/ezx_user/download/appwrite/setup/ezx_theme.cfg";
 constexpr int kPathBufferSize = 256;
 
@@ -52,47 +41,38 @@ EzxDevice::EzxDevice() {
     normalLcdSleepTime = Read(keys::LCDOffSeconds);
     screenOn = true;
     keyLightOn = true;
+    // What a crash must put back is known from here on.
+    devices::prepareRestore(normalBrightness, normalLcdSleepTime);
 }
 
 void EzxDevice::setBrightness(int level) {
-    PM_setupBklightBrightness(level);
+    devices::setBacklight(level);
     brightness = level;
 }
 
 void EzxDevice::setLcdSleepTime(int seconds) {
-    PM_setupLcdSleepTime(seconds);
-    PM_setupBklightBrightness(brightness);
+    devices::setLcdSleepTime(seconds);
+    devices::setBacklight(brightness);
 }
 
 void EzxDevice::setScreen(bool on) {
     screenOn = on;
-    fbFd = dev::open(kFrameBufferNode, O_RDONLY);
-    dev::ioctl(fbFd, kFbIoBlank, static_cast<long>(on ? 1 : 0));
-    dev::close(fbFd);
+    devices::setScreen(on);
 }
 
 void EzxDevice::setKeyLight(bool on) {
     keyLightOn = on;
-    keyLightFd = dev::open(kKeyLightNode, O_RDONLY | kNdelay);
-    dev::ioctl(keyLightFd, on ? kKeyLightOnRequest : kKeyLightOffRequest, 0L);
-    dev::close(keyLightFd);
+    devices::setKeyLight(on);
 }
 
 void EzxDevice::vibrate(int ms) {
-    int fd = dev::open(kVibratorNode, O_RDWR);
-    int start = 1;
-    dev::ioctl(fd, kVibratorStart, &start);
+    devices::startVibration();
     usleep(static_cast<useconds_t>(ms > 0 ? ms : 0) * 1000);
-    int stop = 0;
-    dev::ioctl(fd, kVibratorStop, &stop);
-    dev::close(fd);
+    devices::stopVibration();
 }
 
 int EzxDevice::readBacklightValue() {
-    SETUP_Utility utility;
-    int value = 0;
-    utility.getBackLightValue(value);
-    return value;
+    return devices::phoneBacklight();
 }
 
 void EzxDevice::wallpaperPath(char* buffer) {
@@ -123,16 +103,21 @@ std::vector<int> FadeLevels(float from, float increment, float limit) {
 // Sets each level and pauses after it. There is a pause after every level,
 // one more than there are steps, so a fade of few steps paused longer than
 // its length (with one step, twice FadeTime); the pauses together are held
-// to kMaxFadeMs, during which the program reads no input.
-void StepThrough(EzxDevice& device, const std::vector<int>& levels, useconds_t pauseMicros) {
+// to kMaxFadeMs, during which the program reads no input. Steps that do not
+// divide the phone's level in single precision stop short of the end (from
+// 99 a fade-in ends at 89, a fade-out at 10, a lit backlight behind a blank
+// screen): the fade then ends with the end level itself.
+void StepThrough(EzxDevice& device, const std::vector<int>& levels, useconds_t pauseMicros,
+                 int end) {
     if (levels.empty()) return;
     const useconds_t bound = static_cast<useconds_t>(kMaxFadeMs) * 1000 / levels.size();
     const useconds_t pause = std::min(pauseMicros, bound);
     for (int level : levels) {
-        if (quit_signals::Received()) break;  // the way out sets the level
+        if (quit_signals::Received()) return;  // the way out sets the level
         device.setBrightness(level);
         usleep(pause);
     }
+    if (device.brightness != end) device.setBrightness(end);
 }
 }  // namespace
 
@@ -147,14 +132,14 @@ void EzxDevice::fadeIn(int totalMs) {
     StepThrough(*this,
                 FadeLevels(static_cast<float>(brightness), step.increment,
                            static_cast<float>(normalBrightness)),
-                step.pauseMicros);
+                step.pauseMicros, normalBrightness);
 }
 
 void EzxDevice::fadeOut(int totalMs) {
     if (Read(keys::EnableFade) && brightness == normalBrightness && normalBrightness >= 1) {
         FadeStep step = ComputeFadeStep(totalMs, normalBrightness);
         StepThrough(*this, FadeLevels(static_cast<float>(brightness), -step.increment, 0.0f),
-                    step.pauseMicros);
+                    step.pauseMicros, 0);
     } else {
         setBrightness(0);
     }

@@ -16,8 +16,6 @@ class EzxDevice {
 public:
     EzxDevice();
 
-    int fbFd = -1;
-    int keyLightFd = -1;
     int brightness = 0;
     int normalBrightness = 0;
     int normalLcdSleepTime = 0;

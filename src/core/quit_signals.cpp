@@ -9,10 +9,19 @@
 #include <mutex>
 #include <thread>
 
+#include "platform.h"
+
 namespace quit_signals {
 namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE,    SIGILL,
+                                 SIGSYS,  SIGTRAP, SIGXCPU, SIGVTALRM, SIGPROF};
+
+// The last gasp runs here, so that a stack overflow, which leaves no room on
+// the thread's own stack, is caught too.
+constexpr size_t kCrashStackBytes = 64 * 1024;
+alignas(16) char crashStack[kCrashStackBytes];
 
 // Written by the handler and the watcher, read by the loops: plain loads and
 // stores only, which stay async-signal-safe on every target.
@@ -71,6 +80,29 @@ void SetDisposition(int signal, void (*handler)(int)) {
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, nullptr);
 }
+
+// The restore that the orderly way out would make, with what was prepared at
+// start; then the signal goes on with its default action (SA_RESETHAND put
+// it back on entry): raised again it is pending until the handler returns,
+// and a fault that returns here faults again. Either way the process ends by
+// that signal.
+void OnCrashSignal(int signal) {
+    devices::restoreFromSignal();
+    raise(signal);
+}
+
+void InstallCrashHandler() {
+    stack_t stack{};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = OnCrashSignal;
+    sigfillset(&action.sa_mask);  // nothing else runs meanwhile
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (int signal : kCrashSignals)
+        sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 const sigset_t& Set() {
@@ -79,6 +111,7 @@ const sigset_t& Set() {
 }
 
 void Install() {
+    InstallCrashHandler();
     for (int signal : kIgnoredSignals)
         SetDisposition(signal, SIG_IGN);
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;

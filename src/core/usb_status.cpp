@@ -56,13 +56,13 @@ void ReplaceModeToken(char* mode) {
 }  // namespace
 
 void EzxDevice::usb_status(char* mode, char* ip, int& cable, int& charging) {
-    const char* path = platform::usbStatusPath();
+    const char* path = devices::usbStatusPath();
     // Only a regular file: a FIFO in its place must not freeze the program.
     FILE* file = data_file::OpenStream(path);
     if (!file) {
         ErrorReport(1, "ezx.usb_status(): Could not read: ", path);
         UseFallback(mode, ip, cable, charging);
-        platform::readPowerSupplies(cable, charging);
+        devices::readPowerSupplies(cable, charging);
         return;
     }
     char text[kStatusReadLimit + 1];

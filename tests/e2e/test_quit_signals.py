@@ -3,10 +3,18 @@ SIGINT, SIGHUP, SIGQUIT) takes the orderly way out from every state of the
 program (lit, dark, settings page, number keyboard, key capture): display,
 LCD sleep time and backlight restored, the clock's position saved, exit
 status 1. On the settings page the values of the visit are saved too, as
-closing the page would save them. SIGPIPE, SIGUSR1 and SIGUSR2 do nothing, and a standard output
-that is a broken pipe does not stop the orderly way out."""
+closing the page would save them. SIGPIPE, SIGUSR1 and SIGUSR2 do nothing,
+and a standard output that is a broken pipe does not stop the orderly way
+out. A crash signal (SIGSEGV and the others that end a process) makes the
+last-gasp restore and still ends the process by that signal; SIGTSTP,
+SIGTTIN and SIGTTOU do not stop it.
+
+The crash tests keep core files out of the tree (no core dumps for the
+programs they start). In the sanitizer build the program's own crash handler
+takes the place of the sanitizers' (installed after theirs, which allow it)."""
 
 import os
+import resource
 import signal
 import subprocess
 import time
@@ -14,13 +22,17 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (BANNER, DARK_QUIT_TRACE, ENABLE_FADE, HANG_GUARD_S, LIGHT_TIME,
-                       LIGHT_UP_KEY, PROGRAM, QUIT_TRACE, SOURCE_DIR, Page, Script, Started,
-                       fresh_workdir, open_settings, program_env, read_lines, saved_settings,
-                       scroll_to_end, tap)
+from vorla_e2e import (BANNER, DARK_QUIT_TRACE, ENABLE_FADE, HANG_GUARD_S, KEY_OK,
+                       LAST_GASP_TRACE, LIGHT_TIME, LIGHT_UP_KEY, PROGRAM, QUIT_TRACE,
+                       START_TRACE, SOURCE_DIR, Geometry, Page, Script, Started, fresh_workdir,
+                       fade_in_trace, needs_theme, open_settings, program_env, read_lines,
+                       saved_settings, scroll_to_end, tap)
 
 QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
 IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]
+CRASH_SIGNALS = [signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL,
+                 signal.SIGSYS, signal.SIGTRAP, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF]
+STOP_SIGNALS = [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]
 # How long a program that takes a quit signal at once may take to end.
 AT_ONCE_GUARD_S = 10
 # What a visit of the settings page saves: the fade switched off by the
@@ -132,6 +144,93 @@ class QuitSignals(unittest.TestCase):
         trace = read_lines(trace_path)
         self.assertEqual(QUIT_TRACE, [l if not l.startswith("vibrate") else "vibrate 50"
                                       for l in trace[-len(QUIT_TRACE):]], trace)
+
+
+def wait_until_dark(started):
+    started.wait_for_trace("lcd-sleep 0")
+    started.wait_for_trace("screen off", count=2)
+
+
+def process_state(pid):
+    """The kernel's one-letter state of a process: "T" while stopped."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+class CrashSignals(unittest.TestCase):
+    def setUp(self):
+        # Inherited by the programs started here: a crash leaves no core file.
+        self.core_limit = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, self.core_limit[1]))
+
+    def tearDown(self):
+        resource.setrlimit(resource.RLIMIT_CORE, self.core_limit)
+
+    def assert_last_gasp(self, run, signum):
+        self.assertEqual(-signum, run.returncode, "ended by %s\n%s" % (signum.name,
+                                                                       run.describe()))
+        self.assertEqual(LAST_GASP_TRACE, run.trace[-len(LAST_GASP_TRACE):], run.describe())
+        self.assertNotIn("vibrate 50", run.trace, "no orderly way out")
+
+    # The programs of a table run side by side: each spends most of its time
+    # waiting for the lights to go out.
+    def test_a_crash_signal_while_lit_restores_and_ends_the_program_by_it(self):
+        # The mark comes from the first events SDL hands over: SDL is up, so
+        # its parachute would be in place by then.
+        started = {signum: Started("crash-lit-" + signum.name, script=Script().mark(200, "up"))
+                   for signum in CRASH_SIGNALS}
+        for program in started.values():
+            self.addCleanup(program.stop)
+        for signum, program in started.items():
+            with self.subTest(signum.name):
+                program.wait_for_trace("mark up")
+                program.process.send_signal(signum)
+                run = program.finish()
+                self.assert_last_gasp(run, signum)
+                self.assertEqual(START_TRACE + ["mark up"] + LAST_GASP_TRACE, run.trace)
+
+    def test_a_crash_signal_while_dark_lights_the_phone_again(self):
+        started = {signum: Started("crash-dark-" + signum.name, config={("FPS", "LightTime"): 1})
+                   for signum in CRASH_SIGNALS}
+        for program in started.values():
+            self.addCleanup(program.stop)
+        for signum, program in started.items():
+            with self.subTest(signum.name):
+                wait_until_dark(program)
+                program.process.send_signal(signum)
+                run = program.finish()
+                self.assert_last_gasp(run, signum)
+                self.assertEqual(["lcd-sleep 0", "backlight 0", "screen off"],
+                                 run.trace[-len(LAST_GASP_TRACE) - 3:-len(LAST_GASP_TRACE)],
+                                 "dark until the crash")
+
+
+@needs_theme
+class StopSignals(unittest.TestCase):
+    def test_stop_signals_while_dark_leave_it_running_to_wake_and_unlock(self):
+        # Lit, dark after a second; the OK key at 6 s wakes it, then the
+        # arrow is dragged beyond its end. In a process group of its own
+        # the program is not orphaned, where the kernel would drop the stop
+        # signals itself.
+        geometry = Geometry()
+        travel = geometry.arrow_x_max - geometry.arrow_w - geometry.arrow_rest_x + 10
+        x, y = geometry.arrow_centre()
+        script = Script().key_down(6000, KEY_OK).key_up(6050, KEY_OK).mark(7000, "lit again")
+        script.drag(7500, x, y, [(10, 0)] * (travel // 10 + 1), release=False)
+        started = Started("stop-signals", script=script, own_group=True,
+                          config={("FPS", "LightTime"): 1, ("WDG_UNLOCK", "StartupVisible"): True})
+        self.addCleanup(started.stop)  # a stopped program would wait for ever
+        wait_until_dark(started)
+        for signum in STOP_SIGNALS:
+            started.process.send_signal(signum)
+        time.sleep(0.3)
+        self.assertNotEqual("T", process_state(started.process.pid), "stopped")
+        self.assertNotIn("mark lit again", started.trace, "the signals came while dark")
+        run = started.finish()
+        self.assertEqual(1, run.returncode, run.describe())
+        lit_again = run.trace.index("mark lit again")
+        self.assertEqual(fade_in_trace(), run.trace[lit_again - len(fade_in_trace()):lit_again])
+        self.assertEqual(QUIT_TRACE, run.trace[-len(QUIT_TRACE):], run.describe())
 
 
 if __name__ == "__main__":

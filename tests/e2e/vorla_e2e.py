@@ -96,6 +96,9 @@ def quit_trace(brightness=100):
 
 QUIT_TRACE = quit_trace()
 DARK_QUIT_TRACE = quit_trace(brightness=0)
+# What a crash restores with the defaults: the orderly end's requests, but
+# for the pulse and the current level that the LCD sleep time re-applies.
+LAST_GASP_TRACE = ["screen on", "lcd-sleep 30", "backlight 100"]
 
 
 def fade_out_trace():
@@ -519,7 +522,7 @@ class Started:
     """A program running in real time, for tests that act on it from outside."""
 
     def __init__(self, name, config=None, extra_env=None, videodriver="dummy", shim=True,
-                 real_clock=True, script=None, pass_fds=(), cwd=SOURCE_DIR):
+                 real_clock=True, script=None, pass_fds=(), cwd=SOURCE_DIR, own_group=False):
         self.workdir = fresh_workdir(name)
         env = program_env(self.workdir, config=config, script=script, shim=shim,
                           real_clock=real_clock, extra=extra_env, videodriver=videodriver)
@@ -529,7 +532,8 @@ class Started:
         with open(self.stdout_path, "wb") as stdout, open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen(argv, cwd=cwd, env=env,
                                             stdin=subprocess.DEVNULL, stdout=stdout,
-                                            stderr=stderr, pass_fds=pass_fds)
+                                            stderr=stderr, pass_fds=pass_fds,
+                                            preexec_fn=os.setpgrp if own_group else None)
 
     @property
     def trace(self):

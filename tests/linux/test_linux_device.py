@@ -5,6 +5,7 @@ translated, and every missing or refusing device is survived."""
 
 import math
 import os
+import resource
 import shutil
 import signal
 import time
@@ -161,6 +162,42 @@ class OnADevice(unittest.TestCase):
         self.assertEqual(linux_trace(DARK_QUIT_TRACE), run.trace[-len(DARK_QUIT_TRACE):])
         self.assertEqual("%d\n" % MAX_BRIGHTNESS, read(root, BACKLIGHT + "/brightness"))
         self.assertTrue(read(root, "dev/tty0").endswith("\x1b[9;0]\x1b[9;1]"))
+
+    def test_a_crash_while_dark_writes_the_phone_level_back(self):
+        root = os.path.join(os.environ["VORLA_E2E_WORK"], "crash-root")
+        shutil.rmtree(root, ignore_errors=True)
+        build_tree(root)
+        core_limit = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, core_limit[1]))  # no core file
+        try:
+            started = Started("crash", config={("FPS", "LightTime"): 1}, shim=False,
+                              extra_env=linux_env(root))
+        finally:
+            resource.setrlimit(resource.RLIMIT_CORE, core_limit)
+        started.wait_for_trace("blank-timeout 0")
+        started.wait_for(lambda: started.trace.count("fbblank 4 failed") == 2, "the dark screen")
+        self.assertEqual("0\n", read(root, BACKLIGHT + "/brightness"))
+        started.process.send_signal(signal.SIGSEGV)
+        run = started.finish()
+        self.assertEqual(-signal.SIGSEGV, run.returncode, run.describe())
+        # The plain files of the fake tree take neither FBIOBLANK nor
+        # VT_UNLOCKSWITCH; what counts is that both were sent.
+        self.assertEqual(["fbblank 0 failed", "blank-timeout 1", "backlight %d" % MAX_BRIGHTNESS,
+                          "vt-unlock failed"], run.trace[-4:], run.describe())
+        self.assertEqual("%d\n" % MAX_BRIGHTNESS, read(root, BACKLIGHT + "/brightness"))
+        self.assertTrue(read(root, "dev/tty0").endswith("\x1b[9;0]\x1b[9;1]"))
+
+    def test_each_device_has_its_line_on_standard_error(self):
+        run, root = run_linux("lines", Script().quit(500), missing=("vibrator",))
+        self.assertEqual(1, run.returncode, run.describe())
+        lines = [line for line in run.stderr.splitlines() if line.startswith("vorla: ")]
+        self.assertEqual(["vorla: backlight: panel 0-%d (no type), at %d"
+                          % (MAX_BRIGHTNESS, MAX_BRIGHTNESS),
+                          "vorla: framebuffer: %s/dev/fb0" % root,
+                          "vorla: console: %s/dev/tty0" % root,
+                          "vorla: key light: gpio-keys::kbd_backlight 0-%d" % KEYLIGHT_MAX,
+                          "vorla: vibrator: none",
+                          "vorla: touch: none"], lines)
 
 
 def kernel_wait(pid):

@@ -7,12 +7,12 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fake_clock.h"
 #include "linux_devices.h"
-#include "phone_nodes.h"
 #include "platform.h"
 #include "test_files.h"
 
@@ -22,21 +22,16 @@ using test_files::TempDir;
 
 namespace {
 
-constexpr unsigned long kBlank = phone::kFrameBufferBlank;
-using phone::kKeyLightOff;
-using phone::kKeyLightOn;
-constexpr unsigned long kPulseStart = phone::kVibratorStart;
-constexpr unsigned long kPulseStop = phone::kVibratorStop;
-
 // A fake system root with the environment pointing at it and every device
-// name variable unset.
+// name variable unset; the devices are looked for again in each test (and
+// after Forget()).
 class LinuxLayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        linux_layer::forgetBacklight();
+        linux_layer::forgetDevices();
         fake_clock::reset(1000);
     }
-    void TearDown() override { linux_layer::forgetBacklight(); }
+    void TearDown() override { linux_layer::forgetDevices(); }
 
     // Writes a file under the root, making its directories.
     void Put(const std::string& path, const std::string& text) {
@@ -57,19 +52,31 @@ protected:
         return ReadFile(root.path() + path).value_or("(missing)");
     }
     std::string Trace() const { return ReadFile(tracePath).value_or(""); }
-    void Backlight(const std::string& name, int max, const std::string& brightness) {
-        Put("/sys/class/backlight/" + name + "/max_brightness", std::to_string(max) + "\n");
-        Put("/sys/class/backlight/" + name + "/brightness", brightness);
+    void ClearTrace() const { std::remove(tracePath.c_str()); }
+    void Backlight(const std::string& name, int max, const std::string& brightness,
+                   const char* type = nullptr) {
+        const std::string dir = "/sys/class/backlight/" + name;
+        Put(dir + "/max_brightness", std::to_string(max) + "\n");
+        Put(dir + "/brightness", brightness);
+        if (type) Put(dir + "/type", std::string(type) + "\n");
     }
     void Led(const std::string& name, int max) {
         Put("/sys/class/leds/" + name + "/max_brightness", std::to_string(max) + "\n");
         Put("/sys/class/leds/" + name + "/brightness", "0\n");
     }
-    int PhoneLevel() {
-        int value = -1;
-        EXPECT_EQ(SETUP_Utility().getBackLightValue(value), 0);
-        return value;
+    void VibratorLed(const std::string& name) {
+        Led(name, 1);
+        for (const char* file : {"trigger", "duration", "state", "activate"})
+            Put("/sys/class/leds/" + name + "/" + file, "");
     }
+    // The devices as a fresh start finds them, and the lines it prints.
+    std::string Start() {
+        linux_layer::forgetDevices();
+        ::testing::internal::CaptureStderr();
+        linux_layer::TheDevices();
+        return ::testing::internal::GetCapturedStderr();
+    }
+    static void Forget() { linux_layer::forgetDevices(); }
 
     TempDir root;
     TempDir traceDir;
@@ -85,32 +92,18 @@ protected:
     ScopedEnv mousedev{"SDL_MOUSEDEV", nullptr};
 };
 
-// One request as the device object issues it: open, one request, close.
-int SwitchNode(const char* path, unsigned long request, long arg) {
-    const int fd = dev::open(path, O_RDONLY);
-    if (fd < 0) return -2;
-    const int result = dev::ioctl(fd, request, arg);
-    EXPECT_EQ(dev::close(fd), 0) << path;
-    return result;
-}
-
 // One vibrator pulse of ms as the device object gives it.
-int Pulse(int ms) {
-    const int fd = dev::open("/dev/vibrator", O_RDWR);
-    if (fd < 0) return -2;
-    int one = 1, zero = 0;
-    const int started = dev::ioctl(fd, kPulseStart, &one);
-    fake_clock::advance(static_cast<Uint32>(ms));
-    const int stopped = dev::ioctl(fd, kPulseStop, &zero);
-    EXPECT_EQ(dev::close(fd), 0);
-    return (started == 0 && stopped == 0) ? 0 : -1;
+void Pulse(Uint32 ms) {
+    devices::startVibration();
+    fake_clock::advance(ms);
+    devices::stopVibration();
 }
 
 }  // namespace
 
 TEST_F(LinuxLayer, BacklightLevelsAreScaledToTheDeviceAndThePhoneLevelIsWrittenBackExactly) {
     Backlight("panel", 255, "200\n");
-    EXPECT_EQ(PhoneLevel(), 78);
+    EXPECT_EQ(devices::phoneBacklight(), 78);
     const struct {
         int level;
         const char* written;
@@ -119,7 +112,7 @@ TEST_F(LinuxLayer, BacklightLevelsAreScaledToTheDeviceAndThePhoneLevelIsWrittenB
     std::string expectedTrace;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        EXPECT_EQ(PM_setupBklightBrightness(c.level), 0);
+        devices::setBacklight(c.level);
         EXPECT_EQ(Text("/sys/class/backlight/panel/brightness"), std::string(c.written) + "\n");
         expectedTrace += std::string("backlight ") + c.written + "\n";
     }
@@ -139,43 +132,92 @@ TEST_F(LinuxLayer, APhoneLevelBelowATenthOfTheMaximumCountsAsTheMaximum) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.max) + " " + c.brightness);
-        linux_layer::forgetBacklight();
+        Forget();
         Backlight("panel", c.max, c.brightness);
-        EXPECT_EQ(PhoneLevel(), c.level);
-        PM_setupBklightBrightness(c.level);
+        EXPECT_EQ(devices::phoneBacklight(), c.level);
+        devices::setBacklight(c.level);
         EXPECT_EQ(Text("/sys/class/backlight/panel/brightness"), c.set);
     }
 }
 
-TEST_F(LinuxLayer, TheFirstBacklightIsUsedUnlessTheEnvironmentNamesOne) {
-    Backlight("acpi_video0", 10, "5\n");
-    Backlight("intel_backlight", 1000, "500\n");
-    EXPECT_EQ(PhoneLevel(), 50);
-    PM_setupBklightBrightness(100);
-    EXPECT_EQ(Text("/sys/class/backlight/acpi_video0/brightness"), "10\n");
-
-    linux_layer::forgetBacklight();
-    ScopedEnv named("VORLA_BACKLIGHT_DEVICE", "intel_backlight");
-    PM_setupBklightBrightness(100);
-    EXPECT_EQ(Text("/sys/class/backlight/intel_backlight/brightness"), "1000\n");
-}
-
-TEST_F(LinuxLayer, WithoutAUsableBacklightNothingIsWrittenAndThePhoneLevelIsFull) {
-    Backlight("panel", 255, "200\n");
+// The panel's backlight, not the first name: devices that cannot be driven
+// are passed by, the kernel's type ranks the rest, the name breaks ties, and
+// a device the environment names wins over all of them.
+TEST_F(LinuxLayer, TheBacklightIsChosenByItsMaximumAndTypeUnlessTheEnvironmentNamesOne) {
+    struct Device {
+        const char* name;
+        const char* max;  // nullptr: no max_brightness file
+        const char* type;
+    };
     const struct {
-        const char* name;  // VORLA_BACKLIGHT_DEVICE
-        bool brokenMax;
-    } cases[] = {{"missing", false}, {"../backlight/panel", false}, {"..", false}, {nullptr, true}};
+        const char* label;
+        std::vector<Device> present;
+        const char* named;   // VORLA_BACKLIGHT_DEVICE
+        const char* chosen;  // nullptr: none
+    } cases[] = {
+        {"maximum 0 passed by",
+         {{"a_button", "0\n", "raw"}, {"b_panel", "100\n", "raw"}},
+         nullptr,
+         "b_panel"},
+        {"unreadable maximum passed by",
+         {{"a", "lots\n", "firmware"}, {"b", nullptr, "firmware"}, {"c", "100\n", "raw"}},
+         nullptr,
+         "c"},
+        {"firmware first",
+         {{"acpi_video0", "100\n", "firmware"},
+          {"intel", "100\n", "raw"},
+          {"platform_bl", "100\n", "platform"}},
+         nullptr,
+         "acpi_video0"},
+        {"platform before raw",
+         {{"a_raw", "100\n", "raw"}, {"z_platform", "100\n", "platform"}},
+         nullptr,
+         "z_platform"},
+        {"raw before no type",
+         {{"a_untyped", "100\n", nullptr}, {"b_raw", "100\n", "raw"}},
+         nullptr,
+         "b_raw"},
+        {"an unknown type ranks as none",
+         {{"a_odd", "100\n", "quantum"}, {"b_untyped", "100\n", nullptr}},
+         nullptr,
+         "a_odd"},
+        {"ties go to the first name", {{"b", "100\n", "raw"}, {"a", "100\n", "raw"}}, nullptr, "a"},
+        {"none usable", {{"a", "0\n", "firmware"}, {"b", "-5\n", "raw"}}, nullptr, nullptr},
+        {"named wins", {{"fw", "100\n", "firmware"}, {"mine", "100\n", "raw"}}, "mine", "mine"},
+        {"named but unusable",
+         {{"fw", "100\n", "firmware"}, {"mine", "0\n", "raw"}},
+         "mine",
+         nullptr},
+        {"named but missing", {{"fw", "100\n", "firmware"}}, "missing", nullptr},
+        {"named outside the class", {{"fw", "100\n", "firmware"}}, "../backlight/fw", nullptr},
+        {"named the class itself", {{"fw", "100\n", "firmware"}}, "..", nullptr},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name ? c.name : "max_brightness 0");
-        linux_layer::forgetBacklight();
-        ScopedEnv named("VORLA_BACKLIGHT_DEVICE", c.name);
-        if (c.brokenMax) Put("/sys/class/backlight/panel/max_brightness", "0\n");
-        EXPECT_EQ(PhoneLevel(), 100);
-        EXPECT_EQ(PM_setupBklightBrightness(40), -1);
+        SCOPED_TRACE(c.label);
+        TempDir fresh;
+        ScopedEnv freshRoot("VORLA_SYS_ROOT", fresh.path());
+        ScopedEnv named("VORLA_BACKLIGHT_DEVICE", c.named);
+        for (const Device& d : c.present) {
+            const std::string dir = fresh.path() + "/sys/class/backlight/" + d.name;
+            ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+            test_files::WriteFile(dir + "/brightness", "50\n");
+            if (d.max) test_files::WriteFile(dir + "/max_brightness", d.max);
+            if (d.type) test_files::WriteFile(dir + "/type", std::string(d.type) + "\n");
+        }
+        Forget();
+        EXPECT_EQ(linux_layer::TheDevices().backlight.name, c.chosen ? c.chosen : "");
+        devices::setBacklight(100);
+        for (const Device& d : c.present) {
+            const bool chosen = c.chosen && std::string(d.name) == c.chosen;
+            EXPECT_EQ(ReadFile(fresh.path() + "/sys/class/backlight/" + d.name + "/brightness"),
+                      chosen ? std::string(d.max) : "50\n")
+                << d.name;
+        }
+        if (!c.chosen) {
+            EXPECT_EQ(devices::phoneBacklight(), 100) << "none: the phone level is full";
+        }
     }
-    EXPECT_EQ(Text("/sys/class/backlight/panel/brightness"), "200\n");
-    EXPECT_EQ(Trace(), "");
+    EXPECT_EQ(Trace().find("failed"), std::string::npos);
 }
 
 TEST_F(LinuxLayer, ARefusedBacklightWriteIsSurvivedAndTraced) {
@@ -183,111 +225,99 @@ TEST_F(LinuxLayer, ARefusedBacklightWriteIsSurvivedAndTraced) {
     // a FIFO without a reader refuse a write whoever asks.
     Put("/sys/class/backlight/a/max_brightness", "100\n");
     MakeDirs("/sys/class/backlight/a/brightness");
-    EXPECT_EQ(PhoneLevel(), 100);
-    EXPECT_EQ(PM_setupBklightBrightness(0), -1);
+    EXPECT_EQ(devices::phoneBacklight(), 100);
+    devices::setBacklight(0);
     EXPECT_EQ(Trace(), "backlight 0 failed\n");
 
-    linux_layer::forgetBacklight();
+    Forget();
     ScopedEnv named("VORLA_BACKLIGHT_DEVICE", "b");
     Put("/sys/class/backlight/b/max_brightness", "100\n");
     Fifo("/sys/class/backlight/b/brightness");
-    EXPECT_EQ(PhoneLevel(), 100) << "an unreadable level counts as the maximum";
-    EXPECT_EQ(PM_setupBklightBrightness(30), -1);
+    EXPECT_EQ(devices::phoneBacklight(), 100) << "an unreadable level counts as the maximum";
+    devices::setBacklight(30);
     EXPECT_EQ(Trace(), "backlight 0 failed\nbacklight 30 failed\n");
 }
 
 TEST_F(LinuxLayer, ScreenSwitchesSendTheKernelsBlankingValues) {
     // A plain file takes no FBIOBLANK: the trace still shows what was sent.
     Put("/dev/fb0", "");
-    EXPECT_EQ(SwitchNode("/dev/fb0", kBlank, 1), -1);
-    EXPECT_EQ(SwitchNode("/dev/fb0", kBlank, 0), -1);
+    devices::setScreen(true);
+    devices::setScreen(false);
     EXPECT_EQ(Trace(), "fbblank 0 failed\nfbblank 4 failed\n");
     EXPECT_EQ(Text("/dev/fb0"), "") << "the framebuffer is never written";
 
     ScopedEnv other("SDL_FBDEV", "/dev/fb1");
-    EXPECT_EQ(dev::open("/dev/fb0", O_RDONLY), -1) << "SDL's framebuffer, not fb0";
+    Forget();
+    devices::setScreen(false);
+    EXPECT_EQ(Trace(), "fbblank 0 failed\nfbblank 4 failed\n") << "SDL's framebuffer, not fb0";
     Put("/dev/fb1", "");
-    EXPECT_EQ(SwitchNode("/dev/fb0", kBlank, 0), -1);
+    Forget();
+    devices::setScreen(false);
     EXPECT_EQ(Trace(), "fbblank 0 failed\nfbblank 4 failed\nfbblank 4 failed\n");
-}
-
-TEST_F(LinuxLayer, OnlyThePhonesRequestsAndDescriptorsAreAccepted) {
-    Put("/dev/fb0", "");
-    Led("kbd_backlight", 1);
-    const int fb = dev::open("/dev/fb0", O_RDONLY);
-    ASSERT_GE(fb, 0);
-    errno = 0;
-    EXPECT_EQ(dev::ioctl(fb, kBlank, 2L), -1);
-    EXPECT_EQ(errno, EINVAL);
-    EXPECT_EQ(dev::ioctl(fb, kKeyLightOn, 0L), -1);
-    EXPECT_EQ(dev::close(fb), 0);
-    for (int fd : {fb, -1, STDOUT_FILENO}) {
-        SCOPED_TRACE(fd);
-        errno = 0;
-        EXPECT_EQ(dev::ioctl(fd, kBlank, 0L), -1);
-        EXPECT_EQ(errno, EBADF);
-        EXPECT_EQ(dev::close(fd), -1);
-    }
-    for (const char* path : {"/dev/null", "/dev/tty0", "/dev/../dev/fb0", "fb0", ""}) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(dev::open(path, O_RDONLY), -1);
-    }
-    for (int round = 0; round < 100; ++round) {
-        const int fd = dev::open("/dev/keylight", O_RDONLY);
-        ASSERT_GE(fd, 0) << "round " << round;
-        ASSERT_EQ(dev::close(fd), 0);
-    }
-    EXPECT_EQ(Trace(), "");
 }
 
 TEST_F(LinuxLayer, KeyLightIsAnLedFoundByItsNameOrNamedByTheEnvironment) {
     Led("input3::capslock", 1);
     Led("tm2-touchkey::kbd_backlight", 255);
-    EXPECT_EQ(SwitchNode("/dev/keylight", kKeyLightOn, 0), 0);
+    devices::setKeyLight(true);
     EXPECT_EQ(Text("/sys/class/leds/tm2-touchkey::kbd_backlight/brightness"), "255\n");
-    EXPECT_EQ(SwitchNode("/dev/keylight", kKeyLightOff, 0), 0);
+    devices::setKeyLight(false);
     EXPECT_EQ(Text("/sys/class/leds/tm2-touchkey::kbd_backlight/brightness"), "0\n");
     EXPECT_EQ(Text("/sys/class/leds/input3::capslock/brightness"), "0\n");
     EXPECT_EQ(Trace(), "keylight 255\nkeylight 0\n");
 
     ScopedEnv named("VORLA_KEYLIGHT_LED", "input3::capslock");
-    EXPECT_EQ(SwitchNode("/dev/keylight", kKeyLightOn, 0), 0);
+    Forget();
+    devices::setKeyLight(true);
     EXPECT_EQ(Text("/sys/class/leds/input3::capslock/brightness"), "1\n");
 }
 
 TEST_F(LinuxLayer, WithoutAKeyLightNothingHappens) {
     Led("input3::capslock", 1);
     Led("green:status", 1);
-    EXPECT_EQ(dev::open("/dev/keylight", O_RDONLY), -1);
+    devices::setKeyLight(true);
     ScopedEnv named("VORLA_KEYLIGHT_LED", "missing");
-    EXPECT_EQ(dev::open("/dev/keylight", O_RDONLY), -1);
+    Forget();
+    devices::setKeyLight(true);
     EXPECT_EQ(Text("/sys/class/leds/input3::capslock/brightness"), "0\n");
+    EXPECT_EQ(Text("/sys/class/leds/green:status/brightness"), "0\n");
     EXPECT_EQ(Trace(), "");
+}
+
+// The LEDs are looked for once: one that appears later, or a changed
+// maximum, is not taken up until the next start.
+TEST_F(LinuxLayer, LedsAreFoundOnceAtStart) {
+    Led("kbd_backlight", 10);
+    devices::setKeyLight(true);
+    Put("/sys/class/leds/kbd_backlight/max_brightness", "99\n");
+    VibratorLed("vibrator");
+    devices::setKeyLight(true);
+    Pulse(50);
+    EXPECT_EQ(Trace(), "keylight 10\nkeylight 10\n");
+    EXPECT_EQ(Text("/sys/class/leds/vibrator/activate"), "");
+    Forget();
+    devices::setKeyLight(true);
+    Pulse(50);
+    EXPECT_EQ(Trace(), "keylight 10\nkeylight 10\nkeylight 99\nvibrate 50\n");
 }
 
 TEST_F(LinuxLayer, VibratorLedGivesOnePulseThroughTheTransientTrigger) {
     const std::string led = "/sys/class/leds/vibrator/";
-    Led("vibrator", 1);
-    for (const char* name : {"trigger", "duration", "state", "activate"})
-        Put(led + name, "");
-    const int fd = dev::open("/dev/vibrator", O_RDWR);
-    ASSERT_GE(fd, 0);
-    int one = 1, zero = 0;
-    EXPECT_EQ(dev::ioctl(fd, kPulseStart, &one), 0);
+    VibratorLed("vibrator");
+    devices::startVibration();
     EXPECT_EQ(Text(led + "trigger"), "transient");
     EXPECT_EQ(Text(led + "state"), "1\n");
     EXPECT_EQ(Text(led + "activate"), "1\n");
     EXPECT_EQ(Text(led + "duration"), "1000\n") << "the device ends a pulse the program cannot";
     fake_clock::advance(50);
-    EXPECT_EQ(dev::ioctl(fd, kPulseStop, &zero), 0);
+    devices::stopVibration();
     EXPECT_EQ(Text(led + "activate"), "0\n");
-    EXPECT_EQ(dev::close(fd), 0);
     EXPECT_EQ(Trace(), "vibrate 50\n");
 }
 
 TEST_F(LinuxLayer, AVibratorThatRefusesThePulseIsSurvived) {
     Led("vibrator", 1);  // no transient trigger: its files are missing
-    EXPECT_EQ(Pulse(50), -1);
+    Pulse(50);
     EXPECT_EQ(Trace(), "vibrate 50 failed\n");
 }
 
@@ -296,9 +326,10 @@ TEST_F(LinuxLayer, WithoutAVibratorNothingHappens) {
     Put("/dev/input/event0", "");
     Fifo("/dev/input/event1");
     Led("input3::capslock", 1);
-    EXPECT_EQ(dev::open("/dev/vibrator", O_RDWR), -1);
+    Pulse(50);
     ScopedEnv named("VORLA_VIBRATOR_INPUT", "/dev/input/event1");
-    EXPECT_EQ(dev::open("/dev/vibrator", O_RDWR), -1);
+    Forget();
+    Pulse(50);
     EXPECT_EQ(Text("/dev/input/event0"), "");
     EXPECT_EQ(Trace(), "");
 }
@@ -312,23 +343,90 @@ TEST_F(LinuxLayer, LcdSleepTimeIsTheConsolesBlankingTimeoutInWholeMinutes) {
     std::string sequences, traced;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(PM_setupLcdSleepTime(c.seconds), 0);
+        devices::setLcdSleepTime(c.seconds);
         sequences += "\033[9;" + std::to_string(c.minutes) + "]";
         traced += "blank-timeout " + std::to_string(c.minutes) + "\n";
     }
     EXPECT_EQ(Text("/dev/tty0"), sequences);
     EXPECT_EQ(Trace(), traced);
 
+    ClearTrace();
     ScopedEnv other("VORLA_CONSOLE", "/dev/tty3");
-    EXPECT_EQ(PM_setupLcdSleepTime(30), -1) << "no such console";
+    Forget();
+    devices::setLcdSleepTime(30);
+    EXPECT_EQ(Trace(), "blank-timeout 1 failed\n") << "no such console";
     Put("/dev/tty3", "");
-    EXPECT_EQ(PM_setupLcdSleepTime(120), 0);
+    devices::setLcdSleepTime(120);
     EXPECT_EQ(Text("/dev/tty3"), "\033[9;2]");
     EXPECT_EQ(Text("/dev/tty0"), sequences);
 }
 
+// At start each device has its line on standard error: what was found, or
+// "none".
+TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
+    EXPECT_EQ(Start(),
+              "vorla: backlight: none\n"
+              "vorla: framebuffer: none\n"
+              "vorla: console: none\n"
+              "vorla: key light: none\n"
+              "vorla: vibrator: none\n");
+
+    Backlight("intel_backlight", 937, "500\n", "raw");
+    Backlight("acpi_video0", 0, "0\n", "firmware");
+    Put("/dev/fb0", "");
+    Put("/dev/tty0", "");
+    Led("tm2-touchkey::kbd_backlight", 255);
+    VibratorLed("vibrator");
+    const std::string r = root.path();
+    EXPECT_EQ(Start(),
+              "vorla: backlight: intel_backlight 0-937 (raw), at 500\n"
+              "vorla: framebuffer: " +
+                  r +
+                  "/dev/fb0\n"
+                  "vorla: console: " +
+                  r +
+                  "/dev/tty0\n"
+                  "vorla: key light: tm2-touchkey::kbd_backlight 0-255\n"
+                  "vorla: vibrator: vibrator (LED, transient)\n");
+
+    EXPECT_EQ(Trace(), "") << "finding touches no device";
+    EXPECT_EQ(Text("/sys/class/backlight/intel_backlight/brightness"), "500\n");
+    // Found once: later requests print nothing more.
+    ::testing::internal::CaptureStderr();
+    devices::setBacklight(50);
+    devices::setKeyLight(true);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The last gasp of a crash: the framebuffer unblanked, the console's timeout
+// and the backlight's phone value written back, the console-switch lock
+// released, each with its trace line, from what was prepared at start.
+TEST_F(LinuxLayer, TheLastGaspRestoresWhatWasPreparedAtStart) {
+    Backlight("panel", 1000, "640\n", "raw");
+    Put("/dev/fb0", "");
+    Put("/dev/tty0", "");
+    devices::prepareRestore(devices::phoneBacklight(), 30);
+    devices::setBacklight(0);
+    devices::setLcdSleepTime(0);
+    ClearTrace();
+    devices::restoreFromSignal();
+    EXPECT_EQ(Text("/sys/class/backlight/panel/brightness"), "640\n");
+    EXPECT_EQ(Text("/dev/tty0"), "\033[9;0]\033[9;1]");
+    // A plain file takes neither FBIOBLANK nor VT_UNLOCKSWITCH.
+    EXPECT_EQ(Trace(), "fbblank 0 failed\nblank-timeout 1\nbacklight 640\nvt-unlock failed\n");
+
+    // Missing devices are passed by; their lines go as their requests' do.
+    TempDir empty;
+    ScopedEnv emptyRoot("VORLA_SYS_ROOT", empty.path());
+    Forget();
+    devices::prepareRestore(100, 30);
+    ClearTrace();
+    devices::restoreFromSignal();
+    EXPECT_EQ(Trace(), "blank-timeout 1 failed\nvt-unlock failed\n");
+}
+
 TEST_F(LinuxLayer, PowerSuppliesGiveCableAndChargingWithoutTheUsbStatusFile) {
-    EXPECT_EQ(std::string(platform::usbStatusPath()), root.path() + "/proc/usbd-switch");
+    EXPECT_EQ(std::string(devices::usbStatusPath()), root.path() + "/proc/usbd-switch");
     struct Supply {
         const char* name;
         const char* type;
@@ -358,7 +456,7 @@ TEST_F(LinuxLayer, PowerSuppliesGiveCableAndChargingWithoutTheUsbStatusFile) {
                                   std::string(s.online) + "\n");
         }
         int cable = 7, charging = 7;
-        platform::readPowerSupplies(cable, charging);
+        devices::readPowerSupplies(cable, charging);
         EXPECT_EQ(cable, c.cable) << c.supplies.size() << " supplies";
         EXPECT_EQ(charging, c.charging) << c.supplies.size() << " supplies";
     }

@@ -103,13 +103,14 @@ TEST_F(CoreDeviceTest, LevelsAreRoundedHalfAwayFromZero) {
               Join({"keylight on", "screen on"}, Backlight({0, 14, 29, 43, 57, 71, 86, 100})));
     EXPECT_EQ(fake_clock::waitedMs(), 8u * 10u);
 
-    // 4 steps up to 10 (increment 2.5) from 1: 1, 3.5, 6, 8.5; halves go up.
+    // 4 steps up to 10 (increment 2.5) from 1: 1, 3.5, 6, 8.5; halves go up;
+    // the steps stop short of 10, which then ends the fade.
     std::remove(trace.c_str());
     Write(keys::FadeSteps, 4);
     ezx.normalBrightness = 10;
     ezx.brightness = 1;
     ezx.fadeIn(0);
-    EXPECT_EQ(Trace(), Join({"keylight on", "screen on"}, Backlight({1, 4, 6, 9})));
+    EXPECT_EQ(Trace(), Join({"keylight on", "screen on"}, Backlight({1, 4, 6, 9, 10})));
 }
 
 TEST_F(CoreDeviceTest, SmallNormalBrightnessStepsByOne) {
@@ -120,6 +121,44 @@ TEST_F(CoreDeviceTest, SmallNormalBrightnessStepsByOne) {
     std::remove(trace.c_str());
     ezx.fadeIn(200);
     EXPECT_EQ(Trace(), Join({"keylight on", "screen on"}, Backlight({0, 1, 2, 3, 4, 5})));
+}
+
+// Steps that the phone's level does not divide in single precision stop
+// short of the end; the fade still ends there, without another pause.
+TEST_F(CoreDeviceTest, FadesEndAtTheirEndLevelWhereTheStepsStopShort) {
+    const struct {
+        int normal;
+        std::vector<int> up;  // from 0; down is the same reversed, but for the ends
+        int upShort;          // where the steps alone stop going up
+        int downShort;        // and going down
+    } cases[] = {
+        {99, {0, 10, 20, 30, 40, 50, 59, 69, 79, 89}, 89, 10},
+        {64, {0, 6, 13, 19, 26, 32, 38, 45, 51, 58}, 58, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.normal);
+        ezx.normalBrightness = c.normal;
+        ezx.brightness = 0;
+        std::remove(trace.c_str());
+        fake_clock::reset();
+        ezx.fadeIn(200);
+        std::vector<int> up = c.up;
+        ASSERT_EQ(up.back(), c.upShort);
+        up.push_back(c.normal);
+        EXPECT_EQ(Trace(), Join({"keylight on", "screen on"}, Backlight(up)));
+        EXPECT_EQ(ezx.brightness, c.normal);
+        EXPECT_EQ(fake_clock::waitedMs(), 10u * 20u) << "no pause after the end level";
+
+        std::remove(trace.c_str());
+        ezx.fadeOut(200);
+        const std::vector<std::string> lines = Trace();
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines.front(), "backlight " + std::to_string(c.normal)) << "it stepped";
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+                  (std::vector<std::string>{"backlight " + std::to_string(c.downShort),
+                                            "backlight 0", "screen off", "keylight off"}));
+        EXPECT_EQ(ezx.brightness, 0);
+    }
 }
 
 TEST_F(CoreDeviceTest, FadesJumpWhenTheyCannotStep) {

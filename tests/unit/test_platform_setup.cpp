@@ -1,5 +1,5 @@
-// The setup library's host values (backlight, theme table), the USB status
-// path, and the string and date classes.
+// The host's phone backlight level, the theme table, the USB status path,
+// and the string and date classes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -43,10 +43,7 @@ TEST(PlatformSetup, BacklightValueComesFromTheEnvironmentWhenItIsALevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.env ? c.env : "(unset)");
         ScopedEnv backlight("VORLA_BACKLIGHT", c.env);
-        SETUP_Utility utility;
-        int value = -1;
-        EXPECT_EQ(utility.getBackLightValue(value), 0);
-        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(devices::phoneBacklight(), c.expected);
     }
 }
 
@@ -108,14 +105,14 @@ TEST(PlatformSetup, WithoutAThemeFileTheHostTableNamesTheThemesWallpaper) {
 TEST(PlatformSetup, UsbStatusPathCanBeReplaced) {
     {
         ScopedEnv unset("VORLA_USB_STATUS", nullptr);
-        EXPECT_STREQ(platform::usbStatusPath(), "/proc/usbd-switch");
+        EXPECT_STREQ(devices::usbStatusPath(), "/proc/usbd-switch");
     }
     {
         ScopedEnv empty("VORLA_USB_STATUS", "");
-        EXPECT_STREQ(platform::usbStatusPath(), "/proc/usbd-switch");
+        EXPECT_STREQ(devices::usbStatusPath(), "/proc/usbd-switch");
     }
     ScopedEnv own("VORLA_USB_STATUS", "/tmp/usb-status");
-    EXPECT_STREQ(platform::usbStatusPath(), "/tmp/usb-status");
+    EXPECT_STREQ(devices::usbStatusPath(), "/tmp/usb-status");
 }
 
 TEST(PlatformQt, StringsKeepTheirTextAndNullness) {
