@@ -147,10 +147,15 @@ void InfoPanel::Release(int lastDy) {
 }
 
 bool InfoPanel::ReleaseButton() {
+    if (!LiftButton()) return false;
+    ezx.vibrate(kVibrationMs);
+    return true;
+}
+
+bool InfoPanel::LiftButton() {
     if (!buttonPressed) return false;
     buttonPressed = false;
     DrawButton(ScreenSurface.screen, false);
     ScreenSurface.Flip(ScreenSurface.screen);
-    ezx.vibrate(kVibrationMs);
     return true;
 }

@@ -38,16 +38,39 @@ TEST(JumpRuleTest, JudgesDistanceAgainstTheTimeSinceThePreviousTouch) {
 TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNext) {
     fake_clock::reset(1000);
     TouchPace pace;
-    EXPECT_TRUE(pace.isJump(41, 0)) << "no touch before: no time for more than 40 px";
-    pace.touched();
+    EXPECT_EQ(TouchMotion::Breaks, pace.judge(41, 0)) << "no touch before: no time for 41 px";
+    pace.pressed();
     fake_clock::advance(20);
-    EXPECT_FALSE(pace.isJump(60, 0)) << "20 ms after the press";
-    EXPECT_TRUE(pace.isJump(41, 0)) << "right after the motion before";
+    EXPECT_EQ(TouchMotion::Follows, pace.judge(60, 0)) << "20 ms after the press";
     fake_clock::advance(15);
-    EXPECT_FALSE(pace.isJump(45, 0)) << "15 ms after the jump before";
+    EXPECT_EQ(TouchMotion::Follows, pace.judge(45, 0)) << "15 ms after the motion before";
+    EXPECT_EQ(TouchMotion::Breaks, pace.judge(41, 0)) << "right after the motion before";
     fake_clock::advance(30);
-    pace.touched();
-    EXPECT_TRUE(pace.isJump(41, 0)) << "right after a release";
+    pace.released();
+    pace.pressed();
+    EXPECT_EQ(TouchMotion::Breaks, pace.judge(41, 0)) << "right after a release and a press";
+}
+
+TEST(JumpRuleTest, ATouchThatJumpedIsIgnoredUntilTheNextPress) {
+    fake_clock::reset(1000);
+    TouchPace pace;
+    pace.pressed();
+    fake_clock::advance(10);
+    ASSERT_EQ(TouchMotion::Breaks, pace.judge(100, 0));
+    // Steps a finger makes, slow and fast, and another jump: all ignored,
+    // also after the release, until a new touch begins.
+    for (int dx : {1, 20, 40, 200}) {
+        fake_clock::advance(20);
+        EXPECT_EQ(TouchMotion::Ignored, pace.judge(dx, 0)) << dx << " px after the jump";
+    }
+    pace.released();
+    fake_clock::advance(20);
+    EXPECT_EQ(TouchMotion::Ignored, pace.judge(10, 0)) << "after the release";
+    pace.pressed();
+    fake_clock::advance(20);
+    EXPECT_EQ(TouchMotion::Follows, pace.judge(10, 0)) << "the next touch";
+    fake_clock::advance(20);
+    EXPECT_EQ(TouchMotion::Breaks, pace.judge(61, 0)) << "the next touch's own jump";
 }
 
 }  // namespace
