@@ -147,15 +147,18 @@ void InfoPanel::Release(int lastDy) {
 }
 
 bool InfoPanel::ReleaseButton() {
-    if (!LiftButton()) return false;
-    ezx.vibrate(kVibrationMs);
-    return true;
-}
-
-bool InfoPanel::LiftButton() {
     if (!buttonPressed) return false;
     buttonPressed = false;
     DrawButton(ScreenSurface.screen, false);
     ScreenSurface.Flip(ScreenSurface.screen);
+    ezx.vibrate(kVibrationMs);
     return true;
+}
+
+void InfoPanel::LiftButton() {
+    if (!buttonPressed) return;
+    buttonPressed = false;
+    // The whole panel, drawn again over the wallpaper: the normal button
+    // drawn over the pressed one would leave the pressed one's soft edges.
+    RedrawWithBackground(ScreenSurface.screen);
 }

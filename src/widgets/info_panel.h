@@ -49,8 +49,8 @@ public:
     // with the press pulse. True when the settings page is to open.
     bool ReleaseButton();
     // A pressed settings button let go without a release (the touch broke
-    // off): shown released, with no pulse. True when it was pressed.
-    bool LiftButton();
+    // off): the panel shown with the button released, with no pulse.
+    void LiftButton();
 
 private:
     // Only Reset copies a widget (see WidgetBox).

@@ -97,6 +97,10 @@ def quit_trace(brightness=100):
 QUIT_TRACE = quit_trace()
 DARK_QUIT_TRACE = quit_trace(brightness=0)
 
+# The configuration that shows both panels at start-up.
+BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
+                     ("WDG_INFO", "StartupVisible"): True}
+
 
 def fade_out_trace():
     """Going dark with the defaults: ten 10 % steps down, then display,
