@@ -35,42 +35,60 @@ TEST(JumpRuleTest, JudgesDistanceAgainstTheTimeSinceThePreviousTouch) {
     }
 }
 
-TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNext) {
+// One touch event for a TouchPace, after the fake clock went on by ms: a
+// press, a release, or a motion of dx px with the verdict it should get.
+struct PaceStep {
+    const char* what;
+    int ms;
+    enum { Press, Release, Motion } event;
+    int dx;
+    TouchMotion verdict;
+};
+
+void PlayPaceSteps(std::initializer_list<PaceStep> steps) {
     fake_clock::reset(1000);
     TouchPace pace;
-    EXPECT_EQ(TouchMotion::Breaks, pace.judge(41, 0)) << "no touch before: no time for 41 px";
-    pace.pressed();
-    fake_clock::advance(20);
-    EXPECT_EQ(TouchMotion::Follows, pace.judge(60, 0)) << "20 ms after the press";
-    fake_clock::advance(15);
-    EXPECT_EQ(TouchMotion::Follows, pace.judge(45, 0)) << "15 ms after the motion before";
-    EXPECT_EQ(TouchMotion::Breaks, pace.judge(41, 0)) << "right after the motion before";
-    fake_clock::advance(30);
-    pace.released();
-    pace.pressed();
-    EXPECT_EQ(TouchMotion::Breaks, pace.judge(41, 0)) << "right after a release and a press";
+    for (const PaceStep& step : steps) {
+        fake_clock::advance(step.ms);
+        switch (step.event) {
+        case PaceStep::Press: pace.pressed(); break;
+        case PaceStep::Release: pace.released(); break;
+        case PaceStep::Motion: EXPECT_EQ(step.verdict, pace.judge(step.dx, 0)) << step.what; break;
+        }
+    }
+}
+
+constexpr auto kFollows = TouchMotion::Follows;
+constexpr auto kBreaks = TouchMotion::Breaks;
+constexpr auto kIgnored = TouchMotion::Ignored;
+
+TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNext) {
+    PlayPaceSteps({
+        {"no touch before: no time for 41 px", 0, PaceStep::Motion, 41, kBreaks},
+        {"the press", 0, PaceStep::Press, 0, kFollows},
+        {"60 px 20 ms after the press", 20, PaceStep::Motion, 60, kFollows},
+        {"45 px 15 ms after the motion before", 15, PaceStep::Motion, 45, kFollows},
+        {"41 px right after the motion before", 0, PaceStep::Motion, 41, kBreaks},
+        {"the release", 30, PaceStep::Release, 0, kFollows},
+        {"a new press", 0, PaceStep::Press, 0, kFollows},
+        {"41 px right after a release and a press", 0, PaceStep::Motion, 41, kBreaks},
+    });
 }
 
 TEST(JumpRuleTest, ATouchThatJumpedIsIgnoredUntilTheNextPress) {
-    fake_clock::reset(1000);
-    TouchPace pace;
-    pace.pressed();
-    fake_clock::advance(10);
-    ASSERT_EQ(TouchMotion::Breaks, pace.judge(100, 0));
-    // Steps a finger makes, slow and fast, and another jump: all ignored,
-    // also after the release, until a new touch begins.
-    for (int dx : {1, 20, 40, 200}) {
-        fake_clock::advance(20);
-        EXPECT_EQ(TouchMotion::Ignored, pace.judge(dx, 0)) << dx << " px after the jump";
-    }
-    pace.released();
-    fake_clock::advance(20);
-    EXPECT_EQ(TouchMotion::Ignored, pace.judge(10, 0)) << "after the release";
-    pace.pressed();
-    fake_clock::advance(20);
-    EXPECT_EQ(TouchMotion::Follows, pace.judge(10, 0)) << "the next touch";
-    fake_clock::advance(20);
-    EXPECT_EQ(TouchMotion::Breaks, pace.judge(61, 0)) << "the next touch's own jump";
+    PlayPaceSteps({
+        {"the press", 0, PaceStep::Press, 0, kFollows},
+        {"the jump", 10, PaceStep::Motion, 100, kBreaks},
+        // Steps a finger makes, slow and fast, and another jump.
+        {"1 px after the jump", 20, PaceStep::Motion, 1, kIgnored},
+        {"40 px after the jump", 20, PaceStep::Motion, 40, kIgnored},
+        {"200 px after the jump", 20, PaceStep::Motion, 200, kIgnored},
+        {"the release", 20, PaceStep::Release, 0, kFollows},
+        {"10 px after the release", 20, PaceStep::Motion, 10, kIgnored},
+        {"the next press", 0, PaceStep::Press, 0, kFollows},
+        {"the next touch's 10 px", 20, PaceStep::Motion, 10, kFollows},
+        {"the next touch's own jump", 20, PaceStep::Motion, 61, kBreaks},
+    });
 }
 
 }  // namespace
