@@ -45,7 +45,29 @@ struct PaceStep {
     TouchMotion verdict;
 };
 
-void PlayPaceSteps(std::initializer_list<PaceStep> steps) {
+TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNextAndATouchThatJumpedIsIgnored) {
+    constexpr auto kFollows = TouchMotion::Follows;
+    constexpr auto kBreaks = TouchMotion::Breaks;
+    constexpr auto kIgnored = TouchMotion::Ignored;
+    const PaceStep steps[] = {
+        {"no touch before: no time for 41 px", 0, PaceStep::Motion, 41, kBreaks},
+        {"the press", 0, PaceStep::Press, 0, kFollows},
+        {"60 px 20 ms after the press", 20, PaceStep::Motion, 60, kFollows},
+        {"45 px 15 ms after the motion before", 15, PaceStep::Motion, 45, kFollows},
+        {"41 px right after the motion before: the jump", 0, PaceStep::Motion, 41, kBreaks},
+        // Steps a finger makes, slow and fast, and another jump.
+        {"1 px after the jump", 20, PaceStep::Motion, 1, kIgnored},
+        {"40 px after the jump", 20, PaceStep::Motion, 40, kIgnored},
+        {"200 px after the jump", 20, PaceStep::Motion, 200, kIgnored},
+        {"the release", 20, PaceStep::Release, 0, kFollows},
+        {"10 px after the release", 20, PaceStep::Motion, 10, kIgnored},
+        {"the next press", 30, PaceStep::Press, 0, kFollows},
+        {"the next touch's 10 px", 20, PaceStep::Motion, 10, kFollows},
+        {"the next touch's 61 px 20 ms later", 20, PaceStep::Motion, 61, kBreaks},
+        {"another release", 30, PaceStep::Release, 0, kFollows},
+        {"another press", 0, PaceStep::Press, 0, kFollows},
+        {"41 px right after a release and a press", 0, PaceStep::Motion, 41, kBreaks},
+    };
     fake_clock::reset(1000);
     TouchPace pace;
     for (const PaceStep& step : steps) {
@@ -56,39 +78,6 @@ void PlayPaceSteps(std::initializer_list<PaceStep> steps) {
         case PaceStep::Motion: EXPECT_EQ(step.verdict, pace.judge(step.dx, 0)) << step.what; break;
         }
     }
-}
-
-constexpr auto kFollows = TouchMotion::Follows;
-constexpr auto kBreaks = TouchMotion::Breaks;
-constexpr auto kIgnored = TouchMotion::Ignored;
-
-TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNext) {
-    PlayPaceSteps({
-        {"no touch before: no time for 41 px", 0, PaceStep::Motion, 41, kBreaks},
-        {"the press", 0, PaceStep::Press, 0, kFollows},
-        {"60 px 20 ms after the press", 20, PaceStep::Motion, 60, kFollows},
-        {"45 px 15 ms after the motion before", 15, PaceStep::Motion, 45, kFollows},
-        {"41 px right after the motion before", 0, PaceStep::Motion, 41, kBreaks},
-        {"the release", 30, PaceStep::Release, 0, kFollows},
-        {"a new press", 0, PaceStep::Press, 0, kFollows},
-        {"41 px right after a release and a press", 0, PaceStep::Motion, 41, kBreaks},
-    });
-}
-
-TEST(JumpRuleTest, ATouchThatJumpedIsIgnoredUntilTheNextPress) {
-    PlayPaceSteps({
-        {"the press", 0, PaceStep::Press, 0, kFollows},
-        {"the jump", 10, PaceStep::Motion, 100, kBreaks},
-        // Steps a finger makes, slow and fast, and another jump.
-        {"1 px after the jump", 20, PaceStep::Motion, 1, kIgnored},
-        {"40 px after the jump", 20, PaceStep::Motion, 40, kIgnored},
-        {"200 px after the jump", 20, PaceStep::Motion, 200, kIgnored},
-        {"the release", 20, PaceStep::Release, 0, kFollows},
-        {"10 px after the release", 20, PaceStep::Motion, 10, kIgnored},
-        {"the next press", 0, PaceStep::Press, 0, kFollows},
-        {"the next touch's 10 px", 20, PaceStep::Motion, 10, kFollows},
-        {"the next touch's own jump", 20, PaceStep::Motion, 61, kBreaks},
-    });
 }
 
 }  // namespace
