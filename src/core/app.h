@@ -39,7 +39,8 @@ public:
     bool userActivity = false;
     int lit = 1;
     SDL_Surface* wallpaper = nullptr;
-    // The time since the previous touch, which tells a jump from a finger.
+    // The time since the previous touch, which tells a jump from a finger,
+    // and whether the touch in progress has jumped.
     TouchPace touchPace;
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
@@ -81,6 +82,8 @@ public:
     void onTouchUp(int x, int y);
 
 private:
+    // Ends every drag in progress, as a release or a jump does.
+    void endDrags();
     // The orderly end: the display restored, SDL shut down, then the
     // settings' values (when given) and the clock's place saved together.
     [[noreturn]] void end(const SettingsList* settings);

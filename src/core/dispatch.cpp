@@ -79,12 +79,20 @@ void LockScreenApp::onKeyUp(int sym) {
 
 // The widgets handle their own touches; the dispatch hands every touch to
 // each of them, in the same order for press, motion and release.
-// A jump (jump_rule.h) is no finger's motion: it drags nothing and leaves
-// the direction a released panel settles in as the last real motion gave it.
-// Every drag in progress follows any other motion.
+// A jump (jump_rule.h) is no finger's motion: it ends the touch's drags and
+// leaves the direction a released panel settles in as the last real motion
+// gave it; the rest of that touch moves nothing. Every drag in progress
+// follows any other motion.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
     userActivity = true;
-    if (touchPace.isJump(dx, dy)) return;
+    switch (touchPace.judge(dx, dy)) {
+    case TouchMotion::Follows: break;
+    case TouchMotion::Breaks:
+        endDrags();
+        infoPanel.LiftButton();
+        return;
+    case TouchMotion::Ignored: return;
+    }
     lastMotionDx = dx;
     lastMotionDy = dy;
     clockWidget.Drag(dx, dy);
@@ -98,20 +106,24 @@ void LockScreenApp::onTouchDown(int x, int y) {
     clockWidget.Press(x, y);
     unlockSlider.Press(x, y);
     infoPanel.Press(x, y);
-    touchPace.touched();
+    touchPace.pressed();
     userActivity = true;
 }
 
 void LockScreenApp::onTouchUp(int, int) {
-    // A released panel settles in the direction of the last motion.
-    clockWidget.Release();
-    infoPanel.Release(lastMotionDy);
-    unlockSlider.Release(lastMotionDy);
+    endDrags();
     if (infoPanel.ReleaseButton()) {
         // Runs the settings page until the user leaves it; its destruction
         // puts the lock screen back.
         SettingsScreen screen(wallpaper);
     }
-    touchPace.touched();
+    touchPace.released();
     userActivity = true;
+}
+
+// A released panel settles in the direction of the last motion.
+void LockScreenApp::endDrags() {
+    clockWidget.Release();
+    infoPanel.Release(lastMotionDy);
+    unlockSlider.Release(lastMotionDy);
 }

@@ -10,12 +10,19 @@ bool IsJump(int dx, int dy, int msSincePrevious) {
     return x * x + y * y > reach * reach;
 }
 
-void TouchPace::touched() {
+void TouchPace::pressed() {
+    jumped = false;
     sincePrevious.start();
 }
 
-bool TouchPace::isJump(int dx, int dy) {
-    const bool jump = IsJump(dx, dy, sincePrevious.elapsed());
-    touched();
-    return jump;
+void TouchPace::released() {
+    sincePrevious.start();
+}
+
+TouchMotion TouchPace::judge(int dx, int dy) {
+    const int msSincePrevious = sincePrevious.elapsed();
+    sincePrevious.start();
+    if (jumped) return TouchMotion::Ignored;
+    jumped = IsJump(dx, dy, msSincePrevious);
+    return jumped ? TouchMotion::Breaks : TouchMotion::Follows;
 }

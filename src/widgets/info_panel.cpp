@@ -154,3 +154,11 @@ bool InfoPanel::ReleaseButton() {
     ezx.vibrate(kVibrationMs);
     return true;
 }
+
+void InfoPanel::LiftButton() {
+    if (!buttonPressed) return;
+    buttonPressed = false;
+    // The whole panel, drawn again over the wallpaper: the normal button
+    // drawn over the pressed one would leave the pressed one's soft edges.
+    RedrawWithBackground(ScreenSurface.screen);
+}

@@ -48,6 +48,9 @@ public:
     // The release of a pressed settings button: shows the button released,
     // with the press pulse. True when the settings page is to open.
     bool ReleaseButton();
+    // A pressed settings button let go without a release (the touch broke
+    // off): the panel shown with the button released, with no pulse.
+    void LiftButton();
 
 private:
     // Only Reset copies a widget (see WidgetBox).

@@ -1,13 +1,15 @@
 """Nothing but a finger unlocks: deliberate drags and flicks of the arrow
 unlock, while motions no finger makes (a jump far beyond what a finger
 covers between two reports) move nothing, neither the arrow nor a panel
-nor the clock. Scripted on the controlled clock, SDL's dummy driver."""
+nor the clock, and end the touch they break: its drags end as at a
+release, the settings button opens nothing, and the rest of the touch
+moves nothing. Scripted on the controlled clock, SDL's dummy driver."""
 
 import unittest
 
 from touch_paths import DELIBERATE, POCKET, STILL_LOCKED, play_on_arrow
-from vorla_e2e import (QUIT_TRACE, START_TRACE, Geometry, Script, check_screenshot, needs_theme,
-                       run_program)
+from vorla_e2e import (BOTH_PANELS_SHOWN, QUIT_TRACE, START_TRACE, Geometry, Page, Script,
+                       check_screenshot, needs_theme, run_program)
 
 WORK = Script.WORKDIR
 
@@ -52,6 +54,53 @@ class JumpsMoveNothing(unittest.TestCase):
                 self.assertEqual((str(clock_x), str(clock_y)),
                                  (run.config.get(("WDG_CLOCK", "X")),
                                   run.config.get(("WDG_CLOCK", "Y"))))
+
+
+# Far beyond a finger's reach, however long after the report before.
+JUMP = (100, 0)
+
+
+@needs_theme
+class AJumpEndsTheTouch(unittest.TestCase):
+    def test_the_rest_of_the_touch_moves_nothing(self):
+        # Each touch is pressed, makes a finger's motions, jumps, then goes
+        # on with a finger's motions that would carry on its drag; the
+        # screenshot is taken before the release. The trace holds no pulse
+        # of the settings button's release: the settings page did not open.
+        geometry = Geometry()
+        arrow = geometry.arrow_centre()
+        cases = [
+            # The arrow glides back to its rest, the walk does not drag it.
+            ("arrow", BOTH_PANELS_SHOWN, arrow, [(10, 0)] * 8, [(10, 0)] * 5, "shown",
+             ["vibrate 50"]),
+            # The top panel, pulled 40 px down and then 10 px up, settles
+            # hidden by that last motion and is not pulled down again.
+            ("top panel", None, (120, 10), [(0, 10)] * 5 + [(0, -10)], [(0, 10)] * 5,
+             "hidden", []),
+            ("settings button", BOTH_PANELS_SHOWN, Page().settings_button, [], [(1, 0)] * 3,
+             "shown", []),
+        ]
+        for label, config, (x, y), before, after, shown, pulses in cases:
+            with self.subTest(label):
+                script = Script()
+                ms = script.drag(500, x, y, before + [JUMP] + after, release=False)
+                script.shot(ms + 1000, WORK + "/touching.bmp").touch_up(ms + 1100, x, y)
+                script.quit(ms + 1500)
+                run = run_program("jump-ends-" + label.replace(" ", "-"), script, config=config)
+                self.assertEqual(1, run.returncode, run.describe())
+                check_screenshot(self, run.path("touching.bmp"), shown)
+                self.assertEqual(START_TRACE + pulses + QUIT_TRACE, run.trace, run.describe())
+
+    def test_the_clock_is_dropped_where_the_jump_found_it(self):
+        geometry = Geometry()
+        clock_x, clock_y = 0, 120
+        x, y = clock_x + geometry.clock_w // 2, clock_y + 20
+        script = Script()
+        script.drag(500, x, y, [(0, 10)] * 2 + [JUMP] + [(0, 10)] * 3)
+        run = run_program("jump-drops-the-clock", script.quit(1500))
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual((str(clock_x), str(clock_y + 20)),
+                         (run.config.get(("WDG_CLOCK", "X")), run.config.get(("WDG_CLOCK", "Y"))))
 
 
 if __name__ == "__main__":

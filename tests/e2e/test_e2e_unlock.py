@@ -5,13 +5,11 @@ screen compared with the reference pictures."""
 import unittest
 
 from touch_paths import show_slider, steps
-from vorla_e2e import (INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE, START_TRACE, Geometry,
-                       Script, check_screenshot, load_image, needs_theme, run_program,
-                       screenshot_differs)
+from vorla_e2e import (BOTH_PANELS_SHOWN, INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE,
+                       START_TRACE, Geometry, Script, check_screenshot, load_image, needs_theme,
+                       run_program, screenshot_differs)
 
 WORK = Script.WORKDIR
-BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
-                     ("WDG_INFO", "StartupVisible"): True}
 
 
 def drag_arrow(script, geometry, ms, distance, release=False):

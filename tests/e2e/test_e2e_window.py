@@ -7,12 +7,9 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (DARK_QUIT_TRACE, INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE,
-                       START_TRACE, Geometry, Started, VirtualDisplay, fade_in_trace,
-                       fade_out_trace, needs_theme, wait_for_screen)
-
-BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
-                     ("WDG_INFO", "StartupVisible"): True}
+from vorla_e2e import (BOTH_PANELS_SHOWN, DARK_QUIT_TRACE, INFO_MIN_VISIBLE, QUIT_TRACE,
+                       SLIDER_MIN_VISIBLE, START_TRACE, Geometry, Started, VirtualDisplay,
+                       fade_in_trace, fade_out_trace, needs_theme, wait_for_screen)
 
 
 @unittest.skipUnless(VirtualDisplay.available(), "needs Xvfb, xdotool and ImageMagick's import")

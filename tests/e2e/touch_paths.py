@@ -109,6 +109,9 @@ POCKET = [
     # However long the contact rested, no finger covers this in one report.
     Path("a rest of 500 ms, then motions of 100 px, 500 ms apart", reports(100, 500, 2),
          False),
+    # A walk a finger could make, but after a jump of the same contact.
+    Path("a short drag, a jump back, then 10 motions of 20 px, 20 ms apart",
+         reports(20, 20, 3) + [(70, -100, 0)] + reports(20, 20, 10, first_ms=90), False),
 ]
 
 

@@ -100,6 +100,10 @@ DARK_QUIT_TRACE = quit_trace(brightness=0)
 # for the pulse and the current level that the LCD sleep time re-applies.
 LAST_GASP_TRACE = ["screen on", "lcd-sleep 30", "backlight 100"]
 
+# The configuration that shows both panels at start-up.
+BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
+                     ("WDG_INFO", "StartupVisible"): True}
+
 
 def fade_out_trace():
     """Going dark with the defaults: ten 10 % steps down, then display,

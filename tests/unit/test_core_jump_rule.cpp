@@ -35,19 +35,49 @@ TEST(JumpRuleTest, JudgesDistanceAgainstTheTimeSinceThePreviousTouch) {
     }
 }
 
-TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNext) {
+// One touch event for a TouchPace, after the fake clock went on by ms: a
+// press, a release, or a motion of dx px with the verdict it should get.
+struct PaceStep {
+    const char* what;
+    int ms;
+    enum { Press, Release, Motion } event;
+    int dx;
+    TouchMotion verdict;
+};
+
+TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNextAndATouchThatJumpedIsIgnored) {
+    constexpr auto kFollows = TouchMotion::Follows;
+    constexpr auto kBreaks = TouchMotion::Breaks;
+    constexpr auto kIgnored = TouchMotion::Ignored;
+    const PaceStep steps[] = {
+        {"no touch before: no time for 41 px", 0, PaceStep::Motion, 41, kBreaks},
+        {"the press", 0, PaceStep::Press, 0, kFollows},
+        {"60 px 20 ms after the press", 20, PaceStep::Motion, 60, kFollows},
+        {"45 px 15 ms after the motion before", 15, PaceStep::Motion, 45, kFollows},
+        {"41 px right after the motion before: the jump", 0, PaceStep::Motion, 41, kBreaks},
+        // Steps a finger makes, slow and fast, and another jump.
+        {"1 px after the jump", 20, PaceStep::Motion, 1, kIgnored},
+        {"40 px after the jump", 20, PaceStep::Motion, 40, kIgnored},
+        {"200 px after the jump", 20, PaceStep::Motion, 200, kIgnored},
+        {"the release", 20, PaceStep::Release, 0, kFollows},
+        {"10 px after the release", 20, PaceStep::Motion, 10, kIgnored},
+        {"the next press", 30, PaceStep::Press, 0, kFollows},
+        {"the next touch's 10 px", 20, PaceStep::Motion, 10, kFollows},
+        {"the next touch's 61 px 20 ms later", 20, PaceStep::Motion, 61, kBreaks},
+        {"another release", 30, PaceStep::Release, 0, kFollows},
+        {"another press", 0, PaceStep::Press, 0, kFollows},
+        {"41 px right after a release and a press", 0, PaceStep::Motion, 41, kBreaks},
+    };
     fake_clock::reset(1000);
     TouchPace pace;
-    EXPECT_TRUE(pace.isJump(41, 0)) << "no touch before: no time for more than 40 px";
-    pace.touched();
-    fake_clock::advance(20);
-    EXPECT_FALSE(pace.isJump(60, 0)) << "20 ms after the press";
-    EXPECT_TRUE(pace.isJump(41, 0)) << "right after the motion before";
-    fake_clock::advance(15);
-    EXPECT_FALSE(pace.isJump(45, 0)) << "15 ms after the jump before";
-    fake_clock::advance(30);
-    pace.touched();
-    EXPECT_TRUE(pace.isJump(41, 0)) << "right after a release";
+    for (const PaceStep& step : steps) {
+        fake_clock::advance(step.ms);
+        switch (step.event) {
+        case PaceStep::Press: pace.pressed(); break;
+        case PaceStep::Release: pace.released(); break;
+        case PaceStep::Motion: EXPECT_EQ(step.verdict, pace.judge(step.dx, 0)) << step.what; break;
+        }
+    }
 }
 
 }  // namespace

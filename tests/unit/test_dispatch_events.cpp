@@ -156,6 +156,89 @@ TEST_F(DispatchTest, SettingsButtonShowsPressedAtOnceAndOpensTheSettingsOnReleas
     EXPECT_TRUE(ShowsColor(25, 125, kClockColor));
 }
 
+// A motion of 100 px 10 ms after the touch event before: no finger's.
+void QueueJumpAfter(int x, int y) {
+    fake_clock::advance(10);
+    SDL_Event jump = fake_clock::motion(x + 100, y, 100, 0);
+    SDL_PushEvent(&jump);
+    app.dispatchEvents();
+}
+
+// Motions a finger makes, dx px every 20 ms.
+void QueueFingerMotions(int x, int y, int dx, int dy, int count) {
+    for (int i = 1; i <= count; ++i) {
+        fake_clock::advance(20);
+        SDL_Event step = fake_clock::motion(x + i * dx, y + i * dy, dx, dy);
+        SDL_PushEvent(&step);
+        app.dispatchEvents();
+    }
+}
+
+TEST_F(DispatchTest, AJumpEndsTheDragsAsAReleaseAndTheRestOfTheTouchMovesNothing) {
+    clockWidget.MoveTo(20, 24);  // its top on the hidden panel's bottom edge
+    Queue({fake_clock::touchDown(30, 24)});
+    app.dispatchEvents();
+    QueueFingerMotions(30, 24, 10, 5, 1);
+    ASSERT_EQ(infoPanel.y, -31);
+    QueueJumpAfter(40, 29);
+    // The panel settled by the motion before the jump (down: shown, the
+    // clock pushed ahead), the clock dropped.
+    EXPECT_FALSE(clockWidget.dragging);
+    EXPECT_FALSE(infoPanel.dragging);
+    EXPECT_EQ(infoPanel.y, 0);
+    EXPECT_EQ(clockWidget.x, 30);
+    EXPECT_EQ(clockWidget.y, 60);
+
+    QueueFingerMotions(140, 29, -10, -5, 3);
+    EXPECT_EQ(clockWidget.x, 30);
+    EXPECT_EQ(clockWidget.y, 60);
+    EXPECT_EQ(infoPanel.y, 0);
+    EXPECT_EQ(app.lastMotionDy, 5) << "the ignored motions settle no later tap";
+    Queue({fake_clock::touchUp(110, 14)});
+    app.dispatchEvents();
+    EXPECT_EQ(infoPanel.y, 0);
+
+    // The next touch drags again.
+    Queue({fake_clock::touchDown(40, 70)});
+    app.dispatchEvents();
+    QueueFingerMotions(40, 70, -10, 0, 2);
+    EXPECT_TRUE(clockWidget.dragging);
+    EXPECT_EQ(clockWidget.x, 10);
+}
+
+TEST_F(DispatchTest, AJumpSendsTheArrowBackAndTheWalkAfterItCannotUnlock) {
+    unlockSlider.ShowHide(-1);  // arrow at (20, 287), 40x30
+    Queue({fake_clock::touchDown(30, 300)});
+    app.dispatchEvents();
+    QueueFingerMotions(30, 300, 50, 0, 1);
+    ASSERT_EQ(unlockSlider.arrowX, 70);
+    QueueJumpAfter(80, 300);
+    EXPECT_FALSE(unlockSlider.arrowDragging);
+    EXPECT_TRUE(unlockSlider.arrowReturning);
+    // Far enough to the right to carry the arrow beyond its end.
+    QueueFingerMotions(180, 300, 30, 0, 8);
+    EXPECT_TRUE(app.running);
+    EXPECT_EQ(unlockSlider.arrowX, 70);
+    EXPECT_TRUE(unlockSlider.arrowReturning);
+    EXPECT_EQ(host::simulatedDevice().vibrations, 1) << "the press's pulse only";
+}
+
+TEST_F(DispatchTest, AJumpLetsTheSettingsButtonGoWithoutOpeningTheSettings) {
+    infoPanel.ShowHide(1);  // button at (90, 2), 60x20
+    Queue({fake_clock::touchDown(100, 10)});
+    app.dispatchEvents();
+    ASSERT_TRUE(ShowsColor(95, 5, kButtonPressedColor));
+    QueueJumpAfter(100, 10);
+    EXPECT_FALSE(infoPanel.buttonPressed);
+    EXPECT_TRUE(ShowsColor(95, 5, kButtonColor));
+    // Were the settings page to open, the SDL_QUIT would close it again.
+    Queue({fake_clock::touchUp(200, 10), fake_clock::quit()});
+    app.dispatchEvents();
+    EXPECT_EQ(host::simulatedDevice().vibrations, 0) << "no release pulse: no settings page";
+    EXPECT_TRUE(ShowsColor(95, 5, kButtonColor));
+    EXPECT_EQ(infoPanel.y, 0);
+}
+
 TEST_F(DispatchTest, LitKeysCountOnlyAsTheLightUpKeyIsReleased) {
     struct Case {
         SDL_Event event;
