@@ -2,31 +2,15 @@
 
 void Stopwatch::start() {
     started = true;
-    paused = false;
     startTicks = NowMs();
 }
 
 void Stopwatch::stop() {
     started = false;
-    paused = false;
-}
-
-void Stopwatch::pause() {
-    if (!started || paused) return;
-    paused = true;
-    pausedTicks = static_cast<Uint32>(MsSince(startTicks));
-}
-
-void Stopwatch::resume() {
-    if (!paused) return;
-    paused = false;
-    startTicks = NowMs() - pausedTicks;
-    pausedTicks = 0;
 }
 
 int Stopwatch::elapsed() const {
     if (!started) return 0;
-    if (paused) return static_cast<int>(pausedTicks);
     return MsSince(startTicks);
 }
 

@@ -12,17 +12,12 @@ public:
     Stopwatch() = default;
     void start();
     void stop();
-    void pause();
-    void resume();
     // Never negative.
     int elapsed() const;
     bool isStarted() const { return started; }
-    bool isPaused() const { return paused; }
 
 private:
     Uint32 startTicks = 0;
-    Uint32 pausedTicks = 0;
-    bool paused = false;
     bool started = false;
 };
 

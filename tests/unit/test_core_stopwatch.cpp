@@ -15,7 +15,6 @@ TEST_F(CoreStopwatchTest, ClearedStopwatchShowsNothing) {
     fake_clock::advance(500);
     EXPECT_EQ(watch.elapsed(), 0);
     EXPECT_FALSE(watch.isStarted());
-    EXPECT_FALSE(watch.isPaused());
 }
 
 TEST_F(CoreStopwatchTest, RunningStopwatchCountsFromStart) {
@@ -42,35 +41,6 @@ TEST_F(CoreStopwatchTest, StopShowsZeroAndNextStartBeginsAgain) {
     EXPECT_EQ(watch.elapsed(), 30);
 }
 
-TEST_F(CoreStopwatchTest, PausedTimeIsNotCounted) {
-    Stopwatch watch;
-    watch.start();
-    fake_clock::advance(200);
-    watch.pause();
-    EXPECT_TRUE(watch.isPaused());
-    fake_clock::advance(300);
-    EXPECT_EQ(watch.elapsed(), 200);
-    watch.resume();
-    EXPECT_FALSE(watch.isPaused());
-    fake_clock::advance(50);
-    EXPECT_EQ(watch.elapsed(), 250);
-}
-
-TEST_F(CoreStopwatchTest, PauseAndResumeOnlyActWhereTheyApply) {
-    Stopwatch stopped;
-    stopped.pause();
-    EXPECT_FALSE(stopped.isPaused());
-    EXPECT_EQ(stopped.elapsed(), 0);
-
-    Stopwatch running;
-    running.start();
-    fake_clock::advance(80);
-    running.resume();  // not paused: nothing changes
-    fake_clock::advance(20);
-    EXPECT_EQ(running.elapsed(), 100);
-    EXPECT_FALSE(running.isPaused());
-}
-
 TEST_F(CoreStopwatchTest, ElapsedSurvivesTheTickCounterWrapping) {
     fake_clock::reset(0xFFFFFF00u);
     Stopwatch watch;
@@ -83,17 +53,12 @@ TEST_F(CoreStopwatchTest, StepsOfTheWallClockDoNotMoveAStopwatch) {
     for (Sint64 step : fake_clock::kWallClockStepsMs) {
         SCOPED_TRACE(step);
         fake_clock::reset(1000);
-        Stopwatch running, paused;
+        Stopwatch running;
         running.start();
-        paused.start();
         fake_clock::advance(200);
-        paused.pause();
         fake_clock::stepWallClock(step);
         fake_clock::advance(100);
         EXPECT_EQ(running.elapsed(), 300);
-        paused.resume();
-        fake_clock::advance(10);
-        EXPECT_EQ(paused.elapsed(), 210);
     }
 }
 
