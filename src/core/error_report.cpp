@@ -30,11 +30,3 @@ bool ErrorReport(int level, const char* p1) {
 bool ErrorReport(int level, const char* p1, const char* p2) {
     return ErrorReport(level, p1, p2, "", "", "");
 }
-
-bool ErrorReport(int level, const char* p1, const char* p2, const char* p3) {
-    return ErrorReport(level, p1, p2, p3, "", "");
-}
-
-bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, const char* p4) {
-    return ErrorReport(level, p1, p2, p3, p4, "");
-}

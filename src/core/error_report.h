@@ -8,5 +8,3 @@ bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, cons
                  const char* p5);
 bool ErrorReport(int level, const char* p1);
 bool ErrorReport(int level, const char* p1, const char* p2);
-bool ErrorReport(int level, const char* p1, const char* p2, const char* p3);
-bool ErrorReport(int level, const char* p1, const char* p2, const char* p3, const char* p4);

@@ -313,10 +313,6 @@ TTF_Font* DrawingLayer::LoadFont(const char* path, int size) {
     return font;
 }
 
-int DrawingLayer::FontLineSkip(TTF_Font* font) {
-    return font ? TTF_FontLineSkip(font) : 0;
-}
-
 int DrawingLayer::FontAscent(TTF_Font* font) {
     return font ? TTF_FontAscent(font) : 0;
 }

@@ -68,7 +68,6 @@ public:
     void FreeSurface(SDL_Surface* surface);
     SDL_Surface* LoadImageFile(const char* path);
     TTF_Font* LoadFont(const char* path, int size);
-    int FontLineSkip(TTF_Font* font);
     // The rows from a line's top to its baseline; 0 without a font.
     int FontAscent(TTF_Font* font);
     SDL_Surface* RenderText(TTF_Font* font, const char* text, int r, int g, int b);

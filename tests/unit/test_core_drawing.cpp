@@ -223,7 +223,6 @@ TEST_F(CoreDrawingTest, MissingSurfacesDrawNothingAndDoNotCrash) {
     EXPECT_TRUE(updatedRects.empty()) << "nothing is pushed without a surface";
     ScreenSurface.FreeSurface(nullptr);
     ScreenSurface.CloseFont(nullptr);
-    EXPECT_EQ(ScreenSurface.FontLineSkip(nullptr), 0);
     EXPECT_EQ(ScreenSurface.FontAscent(nullptr), 0);
     int x = 0, y = 0;
     EXPECT_FALSE(FindOrigin(screen, 1, x, y));
@@ -579,9 +578,8 @@ TEST_F(CoreDrawingTest, TinyAndLargeWallpapersDrawWithoutHarm) {
 TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
     TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
     ASSERT_NE(font, nullptr);
-    EXPECT_GT(ScreenSurface.FontLineSkip(font), 0);
     EXPECT_GT(ScreenSurface.FontAscent(font), 0);
-    EXPECT_LT(ScreenSurface.FontAscent(font), ScreenSurface.FontLineSkip(font));
+    EXPECT_LT(ScreenSurface.FontAscent(font), TTF_FontHeight(font));
     SDL_Surface* text = Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255));
     ASSERT_NE(text, nullptr);
     EXPECT_GT(text->w, 0);
@@ -605,7 +603,7 @@ TEST_F(CoreDrawingTest, AFontOpenInThatSizeIsSharedUntilItsLastUserClosesIt) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_NE(larger, first);
-    EXPECT_GT(ScreenSurface.FontLineSkip(larger), ScreenSurface.FontLineSkip(first));
+    EXPECT_GT(TTF_FontHeight(larger), TTF_FontHeight(first));
     ScreenSurface.CloseFont(first);
     // Still open for its other user (under the sanitizer a closed face
     // would be a use after free here).

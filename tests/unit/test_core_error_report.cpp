@@ -37,8 +37,8 @@ TEST(CoreErrorReportTest, LevelTwoPrintsTheErrorForm) {
 TEST(CoreErrorReportTest, PiecesArePrintedBackToBackInEveryForm) {
     const char* expected = "\n ERROR: \n >> 12345\n\n";
     EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "1", "2", "3", "4", "5"); }), expected);
-    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "12", "3", "45"); }), expected);
-    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "1", "234", "", "5"); }), expected);
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "1", "234", "", "5", ""); }), expected);
+    EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "12", "345"); }), expected);
     EXPECT_EQ(CapturedStdout([] { ErrorReport(2, "", "12345"); }), expected);
 }
 
