@@ -1,7 +1,8 @@
-// The input descriptors on a Linux device: those that SDL opened for the
-// keypad (the console's tty) and the touch screen (an input device, a tslib
-// node or $SDL_MOUSEDEV). They are found among the process's open
-// descriptors (/proc/self/fd) by the device each one leads to.
+// The input descriptors on a Linux device: the console's tty that SDL opened
+// for the keypad, the input devices the layer reads itself (evdev_input.cpp)
+// and any that SDL opened for a mouse (an input device, a tslib node or
+// $SDL_MOUSEDEV). They are found among the process's open descriptors
+// (/proc/self/fd) by the device each one leads to.
 #include <dirent.h>
 #include <unistd.h>
 #include <climits>
