@@ -17,7 +17,6 @@
 // start-up time).
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "clock_widget.h"
 #include "config_keys.h"
 #include "drawing_layer.h"
+#include "real_function.h"
 #include "settings_list.h"
 #include "sk_internal.h"
 
@@ -152,7 +152,7 @@ int Run(const std::string& measure, long n) {
 // other wait sleeps in SDL's own SDL_Delay.
 extern "C" void SDL_Delay(Uint32 ms) {
     using Delay = void (*)(Uint32);
-    static const auto libraryDelay = reinterpret_cast<Delay>(dlsym(RTLD_NEXT, "SDL_Delay"));
+    static const auto libraryDelay = RealFunction<Delay>("SDL_Delay");
     SDL_Event waiting;
     if (!motionDuringSleep)
         libraryDelay(ms);

@@ -16,7 +16,6 @@
 //                          counts the edits from 1)
 //
 // Everything outside the configuration directory works as usual.
-#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -27,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "real_function.h"
 
 namespace {
 
@@ -61,11 +62,6 @@ bool FdInConfigDirectory(int fd) {
     return InConfigDirectory(target);
 }
 
-template <typename Function>
-Function Real(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 // Another program's edit of the configuration file, made the way editors
 // make theirs: a new file renamed over the old one.
 void EditFromOutside(int edit) {
@@ -97,19 +93,19 @@ bool Refused(const char* path) {
 extern "C" {
 
 int mkostemp(char* pattern, int flags) {
-    static auto real = Real<int (*)(char*, int)>("mkostemp");
+    static auto real = RealFunction<int (*)(char*, int)>("mkostemp");
     if (Refused(pattern)) return -1;
     return real(pattern, flags);
 }
 
 int mkstemp(char* pattern) {
-    static auto real = Real<int (*)(char*)>("mkstemp");
+    static auto real = RealFunction<int (*)(char*)>("mkstemp");
     if (Refused(pattern)) return -1;
     return real(pattern);
 }
 
 int open(const char* path, int flags, ...) {
-    static auto real = Real<int (*)(const char*, int, ...)>("open");
+    static auto real = RealFunction<int (*)(const char*, int, ...)>("open");
     mode_t mode = 0;
     if (flags & (O_CREAT | O_TMPFILE)) {
         va_list args;
@@ -122,25 +118,25 @@ int open(const char* path, int flags, ...) {
 }
 
 int rename(const char* from, const char* to) {
-    static auto real = Real<int (*)(const char*, const char*)>("rename");
+    static auto real = RealFunction<int (*)(const char*, const char*)>("rename");
     if (Refused(from) || Refused(to)) return -1;
     return real(from, to);
 }
 
 int unlink(const char* path) {
-    static auto real = Real<int (*)(const char*)>("unlink");
+    static auto real = RealFunction<int (*)(const char*)>("unlink");
     if (Refused(path)) return -1;
     return real(path);
 }
 
 int mkdir(const char* path, mode_t mode) {
-    static auto real = Real<int (*)(const char*, mode_t)>("mkdir");
+    static auto real = RealFunction<int (*)(const char*, mode_t)>("mkdir");
     if (Refused(path)) return -1;
     return real(path, mode);
 }
 
 int fsync(int fd) {
-    static auto real = Real<int (*)(int)>("fsync");
+    static auto real = RealFunction<int (*)(int)>("fsync");
     static int flushes = 0;
     struct stat info {};
     if (ChosenFault() == Fault::Editing && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -151,7 +147,7 @@ int fsync(int fd) {
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
-    static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    static auto real = RealFunction<ssize_t (*)(int, const void*, size_t)>("write");
     if (ChosenFault() == Fault::DiskFull && size > 0 && FdInConfigDirectory(fd)) {
         if (size == 1) {
             errno = ENOSPC;

@@ -3,9 +3,9 @@
 // screen (seconds per frame: the edit all but hung). A frame now blits about
 // one strip per visible column, whatever the image's width, and looks the
 // same where the screen shows it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "real_function.h"
 #include "test_sk_fixture.h"
 
 namespace {
@@ -15,8 +15,8 @@ int blits = 0;
 // Counts the program's blits on the way to SDL's own.
 extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst,
                              SDL_Rect* dstRect) {
-    static auto real = reinterpret_cast<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>(
-        dlsym(RTLD_NEXT, "SDL_UpperBlit"));
+    static auto real =
+        RealFunction<int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)>("SDL_UpperBlit");
     ++blits;
     return real(src, srcRect, dst, dstRect);
 }
