@@ -8,7 +8,7 @@ moves nothing. Scripted on the controlled clock, SDL's dummy driver."""
 import unittest
 
 from touch_paths import DELIBERATE, POCKET, STILL_LOCKED, play_on_arrow
-from vorla_e2e import (BOTH_PANELS_SHOWN, QUIT_TRACE, START_TRACE, Geometry, Page, Script,
+from vorla_e2e import (BOTH_PANELS_SHOWN, QUIT_TRACE, SCREEN_H, START_TRACE, Geometry, Page, Script,
                        check_screenshot, needs_theme, run_program)
 
 WORK = Script.WORKDIR
@@ -36,7 +36,7 @@ class JumpsMoveNothing(unittest.TestCase):
         # panels hidden and the clock at its place.
         geometry = Geometry()
         clock_x, clock_y = 0, 120
-        slider_strip = (geometry.slider_x + geometry.slider_w // 2, 320 - 5)
+        slider_strip = (geometry.slider_x + geometry.slider_w // 2, SCREEN_H - 5)
         cases = [
             ("slider pulled up", slider_strip, (0, -200)),
             ("top panel pulled down", (120, 10), (0, 200)),

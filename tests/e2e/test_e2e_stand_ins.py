@@ -11,7 +11,7 @@ import shutil
 import unittest
 
 from abuse_support import ended_at, run_in, unlock_gesture
-from vorla_e2e import (DATA_DIR, DEFAULTS, FAKE_TIME, INFO_MIN_VISIBLE, QUIT_TRACE,
+from vorla_e2e import (DATA_DIR, DEFAULTS, FAKE_TIME, INFO_MIN_VISIBLE, QUIT_TRACE, SCREEN_W,
                        SLIDER_MIN_VISIBLE, STAND_IN_BORDER, STAND_IN_FILL, STAND_IN_SIZES,
                        Difference, Geometry, Page, Script, check_screenshot, fresh_workdir,
                        load_image, needs_theme, tap, theme_size)
@@ -57,7 +57,7 @@ class StandIns(unittest.TestCase):
         slider_y = g.slider_shown_y
         return {
             "wdg_clock/bg.png": (CLOCK_X, CLOCK_Y - CLOCK_RISE),
-            "wdg_info/bg.png": ((240 - g.info_w) // 2, INFO_MIN_VISIBLE - g.info_h),
+            "wdg_info/bg.png": ((SCREEN_W - g.info_w) // 2, INFO_MIN_VISIBLE - g.info_h),
             "wdg_unlock/bg.png": (g.slider_x, slider_y),
             "wdg_unlock/arrow.png": (g.slider_x + g.arrow_rest_x, slider_y + g.arrow_y),
         }[name]
@@ -107,7 +107,7 @@ class StandIns(unittest.TestCase):
         # The panel pulled down: the stand-in at the top of the screen.
         shown = load_image(run.path("info.bmp"))
         w, h = STAND_IN_SIZES["wdg_info/bg.png"]
-        left = (240 - w) // 2
+        left = (SCREEN_W - w) // 2
         for corner in ((left, 0), (left + w - 1, h - 1)):
             self.assertEqual(STAND_IN_BORDER, shown.getpixel(corner), where)
         self.assertEqual(STAND_IN_FILL, shown.getpixel((left + 2, h - 2)), where)
@@ -122,7 +122,7 @@ class StandIns(unittest.TestCase):
         self.assertGreater(drawn_over_the_fill(left + 1, status_y, left + w - 1, h - 1), 50,
                            where)
         button_w, button_h = theme_size("wdg_info/but.png")
-        button_x, button_y = (240 - button_w) // 2, DEFAULTS[("WDG_INFO", "ButtonY")]
+        button_x, button_y = (SCREEN_W - button_w) // 2, DEFAULTS[("WDG_INFO", "ButtonY")]
         self.assertGreater(drawn_over_the_fill(button_x, button_y, button_x + button_w,
                                                button_y + button_h),
                            button_w * button_h // 2, where)

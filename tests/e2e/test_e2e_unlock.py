@@ -5,9 +5,9 @@ screen compared with the reference pictures."""
 import unittest
 
 from touch_paths import show_slider, steps
-from vorla_e2e import (BOTH_PANELS_SHOWN, INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE,
-                       START_TRACE, Geometry, Script, check_screenshot, load_image, needs_theme,
-                       run_program, screenshot_differs)
+from vorla_e2e import (BOTH_PANELS_SHOWN, INFO_MIN_VISIBLE, QUIT_TRACE, SCREEN_H, SCREEN_W,
+                       SLIDER_MIN_VISIBLE, START_TRACE, Geometry, Script, check_screenshot,
+                       load_image, needs_theme, run_program, screenshot_differs)
 
 WORK = Script.WORKDIR
 
@@ -52,7 +52,7 @@ class Unlock(unittest.TestCase):
         drag_arrow(script, geometry, ms + 200, self.arrow_travel + 30)
         run = run_program("unlock-saves-clock", script)
         self.assertEqual(1, run.returncode, run.describe())
-        expected_x = min(clock_x + 60, 240 - geometry.clock_w)
+        expected_x = min(clock_x + 60, SCREEN_W - geometry.clock_w)
         expected_y = max(clock_y - 60, INFO_MIN_VISIBLE)
         self.assertEqual((str(expected_x), str(expected_y)),
                          (run.config.get(("WDG_CLOCK", "X")), run.config.get(("WDG_CLOCK", "Y"))))
@@ -72,7 +72,7 @@ class Unlock(unittest.TestCase):
         geometry = self.geometry
         cases = [
             ("up", -400, INFO_MIN_VISIBLE),
-            ("down", 400, 320 - SLIDER_MIN_VISIBLE - geometry.clock_h),
+            ("down", 400, SCREEN_H - SLIDER_MIN_VISIBLE - geometry.clock_h),
         ]
         for label, dy, expected_y in cases:
             with self.subTest(label):
