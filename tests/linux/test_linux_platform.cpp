@@ -15,6 +15,7 @@
 #include "linux_devices.h"
 #include "platform.h"
 #include "test_files.h"
+#include "vibration_pulse.h"
 
 using test_files::ReadFile;
 using test_files::ScopedEnv;
@@ -91,13 +92,6 @@ protected:
     ScopedEnv fbdev{"SDL_FBDEV", nullptr};
     ScopedEnv mousedev{"SDL_MOUSEDEV", nullptr};
 };
-
-// One vibrator pulse of ms as the device object gives it.
-void Pulse(Uint32 ms) {
-    devices::startVibration();
-    fake_clock::advance(ms);
-    devices::stopVibration();
-}
 
 }  // namespace
 
@@ -292,12 +286,12 @@ TEST_F(LinuxLayer, LedsAreFoundOnceAtStart) {
     Put("/sys/class/leds/kbd_backlight/max_brightness", "99\n");
     VibratorLed("vibrator");
     devices::setKeyLight(true);
-    Pulse(50);
+    VibrationPulse(50);
     EXPECT_EQ(Trace(), "keylight 10\nkeylight 10\n");
     EXPECT_EQ(Text("/sys/class/leds/vibrator/activate"), "");
     Forget();
     devices::setKeyLight(true);
-    Pulse(50);
+    VibrationPulse(50);
     EXPECT_EQ(Trace(), "keylight 10\nkeylight 10\nkeylight 99\nvibrate 50\n");
 }
 
@@ -317,7 +311,7 @@ TEST_F(LinuxLayer, VibratorLedGivesOnePulseThroughTheTransientTrigger) {
 
 TEST_F(LinuxLayer, AVibratorThatRefusesThePulseIsSurvived) {
     Led("vibrator", 1);  // no transient trigger: its files are missing
-    Pulse(50);
+    VibrationPulse(50);
     EXPECT_EQ(Trace(), "vibrate 50 failed\n");
 }
 
@@ -326,10 +320,10 @@ TEST_F(LinuxLayer, WithoutAVibratorNothingHappens) {
     Put("/dev/input/event0", "");
     Fifo("/dev/input/event1");
     Led("input3::capslock", 1);
-    Pulse(50);
+    VibrationPulse(50);
     ScopedEnv named("VORLA_VIBRATOR_INPUT", "/dev/input/event1");
     Forget();
-    Pulse(50);
+    VibrationPulse(50);
     EXPECT_EQ(Text("/dev/input/event0"), "");
     EXPECT_EQ(Trace(), "");
 }

@@ -13,6 +13,7 @@
 #include "host_device.h"
 #include "platform.h"
 #include "test_files.h"
+#include "vibration_pulse.h"
 
 using test_files::ReadFile;
 using test_files::ScopedEnv;
@@ -39,12 +40,6 @@ protected:
     ScopedEnv trace{"VORLA_DEVICE_TRACE", tracePath};
     ScopedEnv nodes{"VORLA_DEVICE_DIR", nullptr};
 };
-
-void Pulse(Uint32 ms) {
-    devices::startVibration();
-    fake_clock::advance(ms);
-    devices::stopVibration();
-}
 
 }  // namespace
 
@@ -104,7 +99,7 @@ TEST_F(PlatformDevices, WithoutATraceFileTheDeviceStillChanges) {
 TEST_F(PlatformDevices, DeviceDirectoryNodesAnswerForThemselves) {
     const std::function<void()> requests[] = {
         [] { devices::setScreen(false); },   [] { devices::setScreen(true); },
-        [] { devices::setKeyLight(false); }, [] { Pulse(50); },
+        [] { devices::setKeyLight(false); }, [] { VibrationPulse(50); },
         [] { devices::stopVibration(); },
     };
     for (bool present : {true, false}) {
