@@ -11,9 +11,9 @@ bool LocalNow(std::tm& out) {
 }
 }  // namespace
 
-QString::QString(const char* text) : text_(text ? text : ""), null_(text == nullptr) {}
+QString::QString(const char* text) : text_(text ? text : "") {}
 
-QString::QString(const std::string& text) : text_(text), null_(false) {}
+QString::QString(const std::string& text) : text_(text) {}
 
 const char* QString::latin1() const {
     return text_.c_str();

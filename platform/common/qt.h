@@ -8,18 +8,15 @@
 class QString {
 public:
     QString() = default;
-    QString(const char* text);  // null gives the null string
+    QString(const char* text);  // null gives the empty string
     QString(const std::string& text);
-    const char* latin1() const;  // never null; "" for a null string
-    bool isNull() const { return null_; }
-    bool isEmpty() const { return text_.empty(); }
+    const char* latin1() const;  // never null
     int length() const { return static_cast<int>(text_.size()); }
     bool operator==(const QString& other) const { return text_ == other.text_; }
     bool operator!=(const QString& other) const { return text_ != other.text_; }
 
 private:
     std::string text_;
-    bool null_ = true;
 };
 
 class QTime {
@@ -39,7 +36,7 @@ public:
     int year() const { return year_; }
     int month() const { return month_; }  // 1-12
     int day() const { return day_; }      // 1-31
-    // Short English month name, "Jan" .. "Dec"; the null string outside 1-12.
+    // Short English month name, "Jan" .. "Dec"; the empty string outside 1-12.
     static QString monthName(int month);
 
 private:

@@ -106,7 +106,7 @@ TEST(PlatformConfig, MissingFileGroupOrKeyGivesTheDefault) {
         EXPECT_TRUE(config.readBoolEntry(c.group, c.key, true));
         EXPECT_FALSE(config.readBoolEntry(c.group, c.key, false));
         EXPECT_STREQ(config.readEntry(c.group, c.key, "def").latin1(), "def");
-        EXPECT_TRUE(config.readEntry(c.group, c.key, QString()).isNull());
+        EXPECT_STREQ(config.readEntry(c.group, c.key, QString()).latin1(), "");
         EXPECT_FALSE(config.hasEntry(c.group, c.key));
     }
     EXPECT_FALSE(ReadFile(dir.file("absent")).has_value()) << "reading never creates the file";
