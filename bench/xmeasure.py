@@ -10,7 +10,6 @@ import os
 import re
 import select
 import statistics
-import subprocess
 import sys
 import time
 
@@ -221,15 +220,3 @@ def own_file_clean_kib(pid):
                 total += int(head[1])
     return total
 
-
-def wait_for_window(display, timeout=30):
-    """Waits until some window is mapped on the display (xdotool)."""
-    deadline = time.monotonic() + timeout
-    env = dict(os.environ, DISPLAY=display)
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if found.returncode == 0 and found.stdout.strip():
-            return True
-        time.sleep(0.1)
-    return False

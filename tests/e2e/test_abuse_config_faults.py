@@ -14,7 +14,6 @@ import time
 import unittest
 
 import emulation
-import vorla_e2e
 from abuse_support import CONFIG_SAVER, FAULTS_LIBRARY, ended_at, run_in, whole_session
 from vorla_e2e import SOURCE_DIR, Script, fresh_workdir, read_config
 

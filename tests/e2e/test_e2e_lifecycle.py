@@ -3,7 +3,6 @@ clock: start-up, the lit and dark states, the light-up key, every way out
 and what each leaves in the device trace and the configuration file."""
 
 import os
-import re
 import signal
 import unittest
 

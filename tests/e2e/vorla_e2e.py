@@ -14,7 +14,6 @@ import ctypes.util
 import os
 import re
 import shutil
-import signal
 import subprocess
 import time
 import unittest

@@ -11,7 +11,7 @@ import signal
 import time
 import unittest
 
-from vorla_e2e import (DARK_QUIT_TRACE, KEY_OK, QUIT_TRACE, START_TRACE, Script, Started,
+from vorla_e2e import (DARK_QUIT_TRACE, KEY_OK, START_TRACE, Script, Started,
                        fade_in_trace, fade_out_trace, run_program)
 
 BACKLIGHT = "sys/class/backlight/panel"
