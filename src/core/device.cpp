@@ -101,7 +101,7 @@ std::vector<int> FadeLevels(float from, float increment, float limit) {
 }
 
 // Sets each level and pauses after it. There is a pause after every level,
-// one more than there are steps, so a fade of few steps paused longer than
+// one more than there are steps, so a fade of few steps pauses longer than
 // its length (with one step, twice FadeTime); the pauses together are held
 // to kMaxFadeMs, during which the program reads no input. Steps that do not
 // divide the phone's level in single precision stop short of the end (from
