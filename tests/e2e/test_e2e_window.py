@@ -7,7 +7,8 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (DARK_QUIT_TRACE, INFO_MIN_VISIBLE, QUIT_TRACE, SLIDER_MIN_VISIBLE,
+from vorla_e2e import (DARK_QUIT_TRACE, INFO_MIN_VISIBLE, PPOLL_SYSCALL, QUIT_TRACE,
+                       SLIDER_MIN_VISIBLE,
                        START_TRACE, Geometry, Started, VirtualDisplay, fade_in_trace,
                        fade_out_trace, needs_theme, wait_for_screen)
 
@@ -19,6 +20,7 @@ BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,
 # Under qemu-user the window stays black in Xvfb's screenshots: the window
 # tests run in the host's builds only.
 @unittest.skipIf(emulation.emulator(), "the window is not drawn under emulation")
+@unittest.skipUnless(PPOLL_SYSCALL, "needs the number of ppoll on this machine")
 @needs_theme
 class Window(unittest.TestCase):
     def setUp(self):
