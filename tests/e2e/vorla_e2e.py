@@ -345,6 +345,26 @@ ROWS = 10
 ENABLE_FADE, LIGHT_TIME, LIGHT_UP_KEY = 2, 4, 6
 
 
+def sdl_shows_pushes_late():
+    """Whether the SDL 1.2 that the program runs on (the one this process
+    finds) is SDL 1.2 on SDL 2, versions from 1.2.50 on, which shows pushed
+    rectangles only at a later pump of its queue: there the program shows
+    what it pushed with a frame before it sleeps. A cross build's program
+    runs on its sysroot's library, which this process cannot load: taken as
+    the classic one."""
+    if emulation.emulator():
+        return False
+    try:
+        sdl = ctypes.CDLL("libSDL-1.2.so.0")
+    except OSError:
+        return False
+    sdl.SDL_Linked_Version.restype = ctypes.POINTER(ctypes.c_uint8 * 3)
+    return tuple(sdl.SDL_Linked_Version().contents) >= (1, 2, 50)
+
+
+PUSHES_SHOW_LATE = sdl_shows_pushes_late()
+
+
 def font_height(path, size):
     """The line height SDL_ttf gives the font: every row of the list is a
     label line over a value line of this height."""

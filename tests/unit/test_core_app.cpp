@@ -232,11 +232,15 @@ TEST_F(CoreAppDeathTest, ALitUntouchedScreenPushesOnlyWhatARefreshChanges) {
     const std::vector<std::string> expected = ReadLines(notes);
     const std::vector<std::string> pushed = ReadLines(pushes);
     ASSERT_EQ(expected.size(), 1u);
-    ASSERT_EQ(pushed.size(), 2u) << ReadFile(pushes).value_or("");
-    EXPECT_EQ(pushed[0], expected[0]);
+    // A library that shows pushes late shows the refresh with a frame
+    // before the program sleeps.
+    std::vector<std::string> refresh = {expected[0]};
+    if (ScreenSurface.pushesShowLate) refresh.push_back("4002 flip");
+    ASSERT_EQ(pushed.size(), refresh.size() + 1) << ReadFile(pushes).value_or("");
+    EXPECT_EQ(std::vector<std::string>(pushed.begin(), pushed.end() - 1), refresh);
     // The pressed settings button, shown with a frame.
-    const int pressShownMs = std::stoi(pushed[1]);
-    EXPECT_EQ(pushed[1], std::to_string(pressShownMs) + " flip");
+    const int pressShownMs = std::stoi(pushed.back());
+    EXPECT_EQ(pushed.back(), std::to_string(pressShownMs) + " flip");
     EXPECT_GE(pressShownMs, 4500);
     EXPECT_LE(pressShownMs, 4500 + 1000 / 55);
 }

@@ -66,6 +66,13 @@ Uint32 PixelAt(SDL_Surface* surface, int x, int y) {
     return reinterpret_cast<const Uint32*>(row)[x];
 }
 
+// The pixel's colour bits alone: SDL 1.2 on SDL 2 fills a surface's unused
+// byte where it blends.
+Uint32 ColourAt(SDL_Surface* surface, int x, int y) {
+    const SDL_PixelFormat* f = surface->format;
+    return PixelAt(surface, x, y) & (f->Rmask | f->Gmask | f->Bmask);
+}
+
 void SetPixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
     reinterpret_cast<Uint32*>(row)[x] = value;
@@ -576,7 +583,7 @@ TEST_F(CoreDrawingTest, ImagesAreConvertedToTheCheapestFormThatLooksTheSame) {
             if (i == 3 && c.lastAlpha != 0 && c.lastAlpha != 255) continue;  // blended
             const Uint8* shown = (i == 3 && c.lastAlpha == 0) ? under : colours[i];
             // Bottom row first in the file: pixel i is at (i % 2, 1 - i / 2).
-            EXPECT_EQ(PixelAt(ScreenSurface.screen, i % 2, 1 - i / 2),
+            EXPECT_EQ(ColourAt(ScreenSurface.screen, i % 2, 1 - i / 2),
                       SDL_MapRGB(ScreenSurface.screen->format, shown[0], shown[1], shown[2]))
                 << "pixel " << i;
         }
