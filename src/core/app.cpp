@@ -43,6 +43,18 @@ void SkipComposeTable() {
     setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
+// SDL 1.2 on SDL 2 shows its frames through OpenGL unless told otherwise:
+// without a graphics processor that is Mesa's software OpenGL, with about
+// 45 MiB of private memory and a thread per processor. A 240x320 screen
+// needs none of it: SDL 2's software renderer, putting the frames straight
+// into the window, shows the same pixels. Each setting the user has made
+// stays; the classic library reads none of them.
+void PreferSoftwareRendering() {
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+}
+
 // A fade of negative length cannot be paced: the default takes its place.
 int FadeTime() {
     return std::min(ReadAtLeast(keys::FadeTime, 0), kMaxFadeMs);
@@ -153,6 +165,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 
 void LockScreenApp::startUp() {
     SkipComposeTable();
+    PreferSoftwareRendering();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
 
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
