@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,16 +44,12 @@ void SkipComposeTable() {
     setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
-// SDL 1.2 on SDL 2 shows its frames through OpenGL unless told otherwise:
-// without a graphics processor that is Mesa's software OpenGL, with about
-// 45 MiB of private memory and a thread per processor. A 240x320 screen
-// needs none of it: SDL 2's software renderer, putting the frames straight
-// into the window, shows the same pixels. Each setting the user has made
-// stays; the classic library reads none of them.
-void PreferSoftwareRendering() {
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+// Whether SDL 2 may show the frames with its KMS/DRM driver: named, or
+// none named and no X or Wayland display to find first.
+bool MayUseKmsDrm() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return strcasecmp(driver, "kmsdrm") == 0;
+    return !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
 }
 
 // A fade of negative length cannot be paced: the default takes its place.
@@ -84,6 +81,21 @@ void RefreshWidgets() {
     ScreenSurface.PushHeld();
 }
 }  // namespace
+
+// SDL 1.2 on SDL 2 shows its frames through OpenGL unless told otherwise:
+// without a graphics processor that is Mesa's software OpenGL, with about
+// 45 MiB of private memory and a thread per processor. A 240x320 screen
+// needs none of it: SDL 2's software renderer, putting the frames straight
+// into the window, shows the same pixels. Its KMS/DRM driver has no such
+// way and shows nothing without OpenGL ES: there the library's defaults
+// stay. Each setting the user has made stays; the classic library reads none
+// of them.
+void PreferSoftwareRendering() {
+    if (MayUseKmsDrm()) return;
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+}
 
 LockScreenApp::LockScreenApp() {
     printf("\n Application:\t%s\n Version:\t%s\n Author:\t%s\n Build:\t\t%s\n\n", kAppName,

@@ -77,5 +77,8 @@ extern LockScreenApp app;
 // set, waits out the rest of the 1000 / FPS / ScreenMaxFPS ms budget of the
 // frame that `frame` has been timing since its start.
 void CapFrameRate(const Stopwatch& frame);
+// Before SDL_Init: on SDL 1.2 over SDL 2, SDL 2's software renderer where
+// its driver has one, unless the user has chosen (see app.cpp).
+void PreferSoftwareRendering();
 // That budget in milliseconds; 0 without the cap.
 int FrameBudgetMs();

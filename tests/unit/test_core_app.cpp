@@ -339,3 +339,69 @@ TEST_F(CoreAppDeathTest, FailedStartUpIsCriticalAndKeepsTheSavedClock) {
 }
 
 }  // namespace
+
+// Before SDL_Init the program asks SDL 2 (under SDL 1.2 on SDL 2) for its
+// software renderer, but not where the KMS/DRM driver may be the one (it
+// shows nothing without OpenGL ES), and never over the user's own choice.
+TEST(SoftwareRenderingTest, ChosenWhereTheDriverHasAFramebufferAndTheUserHasNotChosen) {
+    const char* const names[] = {"SDL_VIDEODRIVER",
+                                 "DISPLAY",
+                                 "WAYLAND_DISPLAY",
+                                 "SDL_RENDER_DRIVER",
+                                 "SDL_FRAMEBUFFER_ACCELERATION",
+                                 "SDL12COMPAT_OPENGL_SCALING"};
+    struct Case {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        const char* userRenderer;
+        const char* renderer;  // SDL_RENDER_DRIVER afterwards (null: unset)
+        const char* acceleration;
+    };
+    const Case cases[] = {
+        {nullptr, ":1", nullptr, nullptr, "software", "0"},
+        {nullptr, nullptr, "wayland-0", nullptr, "software", "0"},
+        {"x11", nullptr, nullptr, nullptr, "software", "0"},
+        {"dummy", nullptr, nullptr, nullptr, "software", "0"},
+        {nullptr, ":1", nullptr, "opengl", "opengl", "0"},
+        {"kmsdrm", ":1", nullptr, nullptr, nullptr, nullptr},
+        {"KMSDRM", nullptr, nullptr, nullptr, nullptr, nullptr},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names) {
+        if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    }
+    const auto setOrClear = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    const auto valueOf = [](const char* name) {
+        const char* value = getenv(name);
+        return std::string(value ? value : "(unset)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "driver " << (c.driver ? c.driver : "(unset)")
+                                        << " display " << (c.display ? c.display : "(unset)"));
+        for (const char* name : names)
+            unsetenv(name);
+        setOrClear("SDL_VIDEODRIVER", c.driver);
+        setOrClear("DISPLAY", c.display);
+        setOrClear("WAYLAND_DISPLAY", c.wayland);
+        setOrClear("SDL_RENDER_DRIVER", c.userRenderer);
+        PreferSoftwareRendering();
+        EXPECT_EQ(valueOf("SDL_RENDER_DRIVER"), c.renderer ? c.renderer : "(unset)");
+        EXPECT_EQ(valueOf("SDL_FRAMEBUFFER_ACCELERATION"),
+                  c.acceleration ? c.acceleration : "(unset)");
+        EXPECT_EQ(valueOf("SDL12COMPAT_OPENGL_SCALING"),
+                  c.acceleration ? c.acceleration : "(unset)");
+    }
+    for (const char* name : names)
+        unsetenv(name);
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+}
