@@ -87,11 +87,14 @@ void RefreshWidgets() {
 // 45 MiB of private memory and a thread per processor. A 240x320 screen
 // needs none of it: SDL 2's software renderer, putting the frames straight
 // into the window, shows the same pixels. Its KMS/DRM driver has no such
-// way and shows nothing without OpenGL ES: there the library's defaults
-// stay. Each setting the user has made stays; the classic library reads none
-// of them.
-void PreferSoftwareRendering() {
-    if (MayUseKmsDrm()) return;
+// way, and with the renderer SDL 2 picks there by itself the display stays
+// black: there OpenGL ES is asked for. Each setting the user has made stays;
+// the classic library reads none of them.
+void ChooseSdl2Renderer() {
+    if (MayUseKmsDrm()) {
+        setenv("SDL_RENDER_DRIVER", "opengles2", 0);
+        return;
+    }
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
@@ -177,7 +180,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 
 void LockScreenApp::startUp() {
     SkipComposeTable();
-    PreferSoftwareRendering();
+    ChooseSdl2Renderer();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
 
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,

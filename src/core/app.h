@@ -78,7 +78,8 @@ extern LockScreenApp app;
 // frame that `frame` has been timing since its start.
 void CapFrameRate(const Stopwatch& frame);
 // Before SDL_Init: on SDL 1.2 over SDL 2, SDL 2's software renderer where
-// its driver has one, unless the user has chosen (see app.cpp).
-void PreferSoftwareRendering();
+// its driver has one, OpenGL ES on its KMS/DRM driver, unless the user has
+// chosen (see app.cpp).
+void ChooseSdl2Renderer();
 // That budget in milliseconds; 0 without the cap.
 int FrameBudgetMs();

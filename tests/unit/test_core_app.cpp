@@ -341,9 +341,9 @@ TEST_F(CoreAppDeathTest, FailedStartUpIsCriticalAndKeepsTheSavedClock) {
 }  // namespace
 
 // Before SDL_Init the program asks SDL 2 (under SDL 1.2 on SDL 2) for its
-// software renderer, but not where the KMS/DRM driver may be the one (it
-// shows nothing without OpenGL ES), and never over the user's own choice.
-TEST(SoftwareRenderingTest, ChosenWhereTheDriverHasAFramebufferAndTheUserHasNotChosen) {
+// software renderer, but for OpenGL ES where the KMS/DRM driver may be the
+// one (it shows nothing otherwise), and never over the user's own choice.
+TEST(Sdl2RendererTest, SoftwareWhereTheDriverHasAFramebufferOpenGlEsOnKmsDrm) {
     const char* const names[] = {"SDL_VIDEODRIVER",
                                  "DISPLAY",
                                  "WAYLAND_DISPLAY",
@@ -364,10 +364,11 @@ TEST(SoftwareRenderingTest, ChosenWhereTheDriverHasAFramebufferAndTheUserHasNotC
         {"x11", nullptr, nullptr, nullptr, "software", "0"},
         {"dummy", nullptr, nullptr, nullptr, "software", "0"},
         {nullptr, ":1", nullptr, "opengl", "opengl", "0"},
-        {"kmsdrm", ":1", nullptr, nullptr, nullptr, nullptr},
-        {"KMSDRM", nullptr, nullptr, nullptr, nullptr, nullptr},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {"", nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"kmsdrm", ":1", nullptr, nullptr, "opengles2", nullptr},
+        {"KMSDRM", nullptr, nullptr, nullptr, "opengles2", nullptr},
+        {nullptr, nullptr, nullptr, nullptr, "opengles2", nullptr},
+        {"", nullptr, nullptr, nullptr, "opengles2", nullptr},
+        {"kmsdrm", nullptr, nullptr, "software", "software", nullptr},
     };
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* name : names) {
@@ -393,7 +394,7 @@ TEST(SoftwareRenderingTest, ChosenWhereTheDriverHasAFramebufferAndTheUserHasNotC
         setOrClear("DISPLAY", c.display);
         setOrClear("WAYLAND_DISPLAY", c.wayland);
         setOrClear("SDL_RENDER_DRIVER", c.userRenderer);
-        PreferSoftwareRendering();
+        ChooseSdl2Renderer();
         EXPECT_EQ(valueOf("SDL_RENDER_DRIVER"), c.renderer ? c.renderer : "(unset)");
         EXPECT_EQ(valueOf("SDL_FRAMEBUFFER_ACCELERATION"),
                   c.acceleration ? c.acceleration : "(unset)");
