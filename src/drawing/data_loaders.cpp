@@ -22,7 +22,7 @@ SDL_Surface* LoadImageData(const char* path) {
     // file's name says.
     const ImageFormat& format = DetectImageFormat(source);
     const ImageSize size = format.measure(data);
-    SDL_Surface* image = WithinPixelBound(size) ? format.decode(source) : nullptr;
+    SDL_Surface* image = WithinPixelBound(size) ? format.decode(source, data) : nullptr;
     SDL_RWclose(source);
     if (image && !HasSize(image, size)) {
         SDL_FreeSurface(image);

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <png.h>
+#include <webp/decode.h>
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 #include <cstdio>
@@ -305,14 +306,57 @@ ImageSize LbmSize(std::string_view data) {
     return {};  // no pixels
 }
 
-// A WebP as SDL_image 1.2 takes it: "RIFF", its length, "WEBP", then a
-// lossy "VP8 " frame, a key frame's start code 9d 01 2a followed by the
-// 14-bit width and height. (It does not take lossless "VP8L" or extended
-// "VP8X" files.)
+// A WebP: "RIFF", its length and "WEBP". Its frame (lossy "VP8 ", lossless
+// "VP8L" or in an extended file, "VP8X") is measured by libwebp, which also
+// decodes it; an animation is not decoded.
+int IsWebp(SDL_RWops* source) {
+    char head[12] = {};
+    const int start = SDL_RWtell(source);
+    const bool read = SDL_RWread(source, head, sizeof head, 1) == 1;
+    SDL_RWseek(source, start, RW_SEEK_SET);
+    const std::string_view data(head, sizeof head);
+    return read && TextAt(data, 0, "RIFF") && TextAt(data, 8, "WEBP");
+}
+
+bool WebpFeatures(std::string_view data, WebPBitstreamFeatures& features) {
+    return WebPGetFeatures(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                           &features) == VP8_STATUS_OK &&
+           !features.has_animation;
+}
+
 ImageSize WebpSize(std::string_view data) {
-    constexpr Offset kFrame = 20;
-    return {Le16(data, kFrame + 6) & 0x3fff, Le16(data, kFrame + 8) & 0x3fff,
-            Has(data, kFrame, 10) && TextAt(data, kFrame + 3, "\x9d\x01\x2a")};
+    WebPBitstreamFeatures features;
+    if (!WebpFeatures(data, features)) return {};
+    return {features.width, features.height, true};
+}
+
+// SDL_image 1.2's own WebP decoder keeps its copy of the file for good (it
+// never frees it) and takes only lossy files; this one decodes the same way,
+// into a picture of RGB or RGBA bytes.
+SDL_Surface* DecodeWebp(SDL_RWops*, std::string_view data) {
+    WebPBitstreamFeatures features;
+    if (!WebpFeatures(data, features)) return nullptr;
+    const bool alpha = features.has_alpha;
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    const Uint32 masks[4] = {0x000000ff, 0x0000ff00, 0x00ff0000, alpha ? 0xff000000u : 0u};
+#else
+    const Uint32 shift = alpha ? 0 : 8;
+    const Uint32 masks[4] = {0xff000000u >> shift, 0x00ff0000 >> shift, 0x0000ff00 >> shift,
+                             alpha ? 0x000000ffu : 0u};
+#endif
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, features.width, features.height,
+                                              alpha ? 32 : 24, masks[0], masks[1], masks[2],
+                                              masks[3]);
+    if (!image) return nullptr;
+    const auto bytes = reinterpret_cast<const uint8_t*>(data.data());
+    auto* const pixels = static_cast<uint8_t*>(image->pixels);
+    const size_t length = static_cast<size_t>(image->pitch) * image->h;
+    const bool decoded =
+        (alpha ? WebPDecodeRGBAInto : WebPDecodeRGBInto)(bytes, data.size(), pixels, length,
+                                                          image->pitch) != nullptr;
+    if (decoded) return image;
+    SDL_FreeSurface(image);
+    return nullptr;
 }
 
 // A TGA has no signature: an 18-byte header with the image type at byte 2
@@ -323,16 +367,29 @@ ImageSize TgaSize(std::string_view data) {
     return {Le16(data, 12), Le16(data, 14), Has(data, 0, 18) && type >= 1 && type <= 3};
 }
 
+// SDL_image's decoder of a format, which reads from the source alone.
+template <SDL_Surface* (*Decode)(SDL_RWops*)>
+SDL_Surface* FromSource(SDL_RWops* source, std::string_view) {
+    return Decode(source);
+}
+
 // SDL_image's order of recognition; TGA last, for any file of no signature.
 const ImageFormat kFormats[] = {
-    {"CUR", IMG_isCUR, IconSize, IMG_LoadCUR_RW},   {"ICO", IMG_isICO, IconSize, IMG_LoadICO_RW},
-    {"BMP", IMG_isBMP, BmpSize, IMG_LoadBMP_RW},    {"GIF", IMG_isGIF, GifSize, IMG_LoadGIF_RW},
-    {"JPG", IMG_isJPG, JpegSize, IMG_LoadJPG_RW},   {"LBM", IMG_isLBM, LbmSize, IMG_LoadLBM_RW},
-    {"PCX", IMG_isPCX, PcxSize, IMG_LoadPCX_RW},    {"PNG", IMG_isPNG, PngSize, IMG_LoadPNG_RW},
-    {"PNM", IMG_isPNM, PnmSize, IMG_LoadPNM_RW},    {"TIF", IMG_isTIF, TiffSize, IMG_LoadTIF_RW},
-    {"XCF", IMG_isXCF, XcfSize, IMG_LoadXCF_RW},    {"XPM", IMG_isXPM, XpmSize, IMG_LoadXPM_RW},
-    {"XV", IMG_isXV, XvSize, IMG_LoadXV_RW},        {"WEBP", IMG_isWEBP, WebpSize, IMG_LoadWEBP_RW},
-    {"TGA", nullptr, TgaSize, IMG_LoadTGA_RW},
+    {"CUR", IMG_isCUR, IconSize, FromSource<IMG_LoadCUR_RW>},
+    {"ICO", IMG_isICO, IconSize, FromSource<IMG_LoadICO_RW>},
+    {"BMP", IMG_isBMP, BmpSize, FromSource<IMG_LoadBMP_RW>},
+    {"GIF", IMG_isGIF, GifSize, FromSource<IMG_LoadGIF_RW>},
+    {"JPG", IMG_isJPG, JpegSize, FromSource<IMG_LoadJPG_RW>},
+    {"LBM", IMG_isLBM, LbmSize, FromSource<IMG_LoadLBM_RW>},
+    {"PCX", IMG_isPCX, PcxSize, FromSource<IMG_LoadPCX_RW>},
+    {"PNG", IMG_isPNG, PngSize, FromSource<IMG_LoadPNG_RW>},
+    {"PNM", IMG_isPNM, PnmSize, FromSource<IMG_LoadPNM_RW>},
+    {"TIF", IMG_isTIF, TiffSize, FromSource<IMG_LoadTIF_RW>},
+    {"XCF", IMG_isXCF, XcfSize, FromSource<IMG_LoadXCF_RW>},
+    {"XPM", IMG_isXPM, XpmSize, FromSource<IMG_LoadXPM_RW>},
+    {"XV", IMG_isXV, XvSize, FromSource<IMG_LoadXV_RW>},
+    {"WEBP", IsWebp, WebpSize, DecodeWebp},
+    {"TGA", nullptr, TgaSize, FromSource<IMG_LoadTGA_RW>},
 };
 }  // namespace
 

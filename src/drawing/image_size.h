@@ -24,12 +24,14 @@ struct ImageSize {
 bool WithinPixelBound(const ImageSize& size);
 
 // One format that SDL_image decodes: how it is recognised, how its size is
-// read from its header and the decoder itself.
+// read from its header and its decoder (SDL_image's, or for WebP one over
+// libwebp).
 struct ImageFormat {
     const char* name;
     int (*matches)(SDL_RWops* source);  // null for TGA, which has no signature
     ImageSize (*measure)(std::string_view data);
-    SDL_Surface* (*decode)(SDL_RWops* source);
+    // Decodes the file that `source` reads from and `data` holds.
+    SDL_Surface* (*decode)(SDL_RWops* source, std::string_view data);
 };
 
 // The format of the file `source` reads from, recognised as SDL_image does,

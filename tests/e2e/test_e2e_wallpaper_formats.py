@@ -68,6 +68,7 @@ WRITERS = {
     "TIFF": pillow_writer("TIFF"),
     "TGA": pillow_writer("TGA"),
     "WebP": pillow_writer("WEBP", quality=95),
+    "WebP, lossless": pillow_writer("WEBP", lossless=True),
     "XPM": xpm_writer,
     "XV": xv_writer,
 }

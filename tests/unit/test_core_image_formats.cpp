@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -384,7 +385,9 @@ std::string Xv(int w, int h) {
 
 // A lossless WebP frame of one colour: every prefix code has a single
 // symbol, so the pixels take no bits at all.
-std::string Vp8lChunk(int w, int h) {
+constexpr Uint8 kWebpR = 0x80, kWebpG = 0x40, kWebpB = 0xc0;
+
+std::string Vp8lChunk(int w, int h, unsigned alpha = 0xff) {
     uint64_t bits = 0;
     int count = 0;
     const auto put = [&](uint64_t value, int width) {
@@ -394,7 +397,7 @@ std::string Vp8lChunk(int w, int h) {
     put(0x2f, 8);
     put(w - 1, 14);
     put(h - 1, 14);
-    put(0, 1);  // no alpha
+    put(alpha != 0xff, 1);  // alpha used
     put(0, 3);  // version
     put(0, 1);  // no transform
     put(0, 1);  // no colour cache
@@ -408,7 +411,7 @@ std::string Vp8lChunk(int w, int h) {
         }
     };
     flush();
-    for (unsigned symbol : {0x40u, 0x80u, 0xc0u, 0xffu}) {  // green, red, blue, alpha
+    for (unsigned symbol : {unsigned{kWebpG}, unsigned{kWebpR}, unsigned{kWebpB}, alpha}) {
         put(1, 1);                                          // a simple code
         put(0, 1);                                          // of one symbol
         put(1, 1);                                          // of 8 bits
@@ -432,12 +435,17 @@ std::string Riff(const std::string& chunks) {
     return b.text("RIFF").le32(4 + chunks.size()).text("WEBP").text(chunks).s;
 }
 
-std::string Vp8xChunk(int w, int h) {
+std::string WebpLossless(int w, int h) { return Riff(Vp8lChunk(w, h)); }
+
+// An extended WebP's header; flags 2 mark an animation.
+std::string Vp8xChunk(int w, int h, unsigned flags = 0) {
     Bytes b;
-    b.text("VP8X").le32(10).le32(0);
+    b.text("VP8X").le32(10).le32(flags);
     return b.u8((w - 1) & 0xff).u8((w - 1) >> 8).u8((w - 1) >> 16)
         .u8((h - 1) & 0xff).u8((h - 1) >> 8).u8((h - 1) >> 16).s;
 }
+
+std::string WebpExtended(int w, int h) { return Riff(Vp8xChunk(w, h) + Vp8lChunk(w, h)); }
 
 // A lossy WebP made by ImageMagick (empty when it is not installed); a huge
 // one is a small picture whose frame header is rewritten.
@@ -507,7 +515,10 @@ const std::vector<FormatCase>& Cases() {
         {"XCF", "XCF", Xcf, [] { return Cut(Xcf(3, 2), 20); }},
         {"LBM", "LBM", LbmOf, [] { return Lbm({{3, 2}, {kHugeW, kHugeH}}); }},
         {"XV", "XV", Xv, [] { return std::string("P7 332\n3 2 255\n") + std::string(6, '\x1c'); }},
-        {"WebP", "WEBP", WebpLossy, [] { return Cut(WebpLossy(16, 3), 28); }},
+        {"WebP, lossless", "WEBP", WebpLossless, [] { return Cut(WebpLossless(16, 3), 22); }},
+        {"WebP, extended", "WEBP", WebpExtended,
+         [] { return Riff(Vp8xChunk(16, 3) + Vp8lChunk(kHugeW, kHugeH)); }},
+        {"WebP, lossy", "WEBP", WebpLossy, [] { return Cut(WebpLossy(16, 3), 28); }},
         {"TGA", "TGA", Tga, [] { return Cut(Tga(3, 2), 12); }},
     };
     return cases;
@@ -590,13 +601,37 @@ TEST_F(ImageFormatsTest, AnIconIsMeasuredByTheEntryTheDecoderPicks) {
     EXPECT_EQ(Load(two), nullptr);
 }
 
-// A file that is no image at all (nor a TGA), one of no bytes, and lossless
-// and extended WebP files, which SDL_image 1.2 does not take.
+// WebP pictures are decoded here (over libwebp) into RGB or, with alpha,
+// RGBA bytes.
+TEST_F(ImageFormatsTest, WebpPicturesKeepTheirColoursAndAlpha) {
+    for (const Uint8 alpha : {Uint8{0xff}, Uint8{0x80}}) {
+        SCOPED_TRACE(static_cast<int>(alpha));
+        const std::string bytes = Riff(Vp8lChunk(4, 2, alpha));
+        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* image = DetectImageFormat(source).decode(source, bytes);
+        SDL_RWclose(source);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->format->BitsPerPixel, alpha == 0xff ? 24 : 32);
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, static_cast<Uint8*>(image->pixels) + image->pitch + 3 * image->format->BytesPerPixel,
+                    image->format->BytesPerPixel);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(pixel, image->format, &r, &g, &b, &a);
+        EXPECT_EQ(r, kWebpR);
+        EXPECT_EQ(g, kWebpG);
+        EXPECT_EQ(b, kWebpB);
+        EXPECT_EQ(a, alpha);
+        SDL_FreeSurface(image);
+    }
+}
+
+// A file that is no image at all (nor a TGA), one of no bytes and an
+// animated WebP (not decoded).
 TEST_F(ImageFormatsTest, FilesOfNoFormatAreRefused) {
-    const std::string lossless = Riff(Vp8lChunk(16, 3));
-    const std::string extended = Riff(Vp8xChunk(16, 3) + Vp8lChunk(16, 3));
+    const std::string animation =
+        Riff(Vp8xChunk(16, 3, 2) + Bytes().text("ANIM").le32(6).zeros(6).s);
     for (const std::string& bytes :
-         {std::string("This is not a picture.\n"), std::string(), lossless, extended}) {
+         {std::string("This is not a picture.\n"), std::string(), animation}) {
         EXPECT_FALSE(MeasureImage(bytes).known);
         EXPECT_EQ(Load(bytes), nullptr);
     }
