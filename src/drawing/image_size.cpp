@@ -173,7 +173,7 @@ long long PnmNumber(std::string_view data, Offset& at) {
     long long number = 0;
     int digits = 0;
     for (; at < data.size() && std::isdigit(Byte(data, at)); ++at, ++digits) {
-        number = number * 10 + (data[at] - '0');
+        if (digits < kMostDigits) number = number * 10 + (data[at] - '0');
     }
     const bool ended = at < data.size() && std::isspace(Byte(data, at));
     return digits > 0 && digits <= kMostDigits && ended ? number : -1;

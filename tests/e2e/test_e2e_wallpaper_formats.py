@@ -9,13 +9,12 @@ the phone unlocks as always."""
 
 import os
 import shutil
-import struct
 import subprocess
 import unittest
 
 from PIL import Image
 
-from abuse_support import ended_at, run_in, unlock_gesture
+from abuse_support import ended_at, hostile_pcx, run_in, unlock_gesture
 from vorla_e2e import (DATA_DIR, QUIT_TRACE, STAND_IN_BORDER, Script, fresh_workdir, load_image,
                        needs_theme)
 
@@ -73,19 +72,6 @@ WRITERS = {
     "XV": xv_writer,
 }
 LOSSY = {"JPEG", "WebP"}
-
-
-def hostile_pcx(path, size=10000):
-    """An 8-bit PCX of size x size pixels in runs of 63 bytes; decoded, it
-    would show grey."""
-    header = struct.pack("<BBBBhhhhhh48sBBhh58s", 10, 5, 1, 8, 0, 0, size - 1, size - 1, 72,
-                         72, b"", 0, 1, size, 1, b"")
-    row = (b"\xff\xb0" * (size // 63)) + bytes([0xc0 | size % 63, 0xb0])
-    with open(path, "wb") as f:
-        f.write(header)
-        for _ in range(size):
-            f.write(row)
-        f.write(b"\x0c" + bytes(i for i in range(256) for _ in range(3)))
 
 
 def hostile_pnm(kind, size):

@@ -500,7 +500,7 @@ const std::vector<FormatCase>& Cases() {
         {"PGM, text", "PNM", [](int w, int h) { return Pnm('2', w, h); },
          [] { return std::string("P2\n3 2"); }},
         {"PPM, text", "PNM", [](int w, int h) { return Pnm('3', w, h); },
-         [] { return std::string("P3\n") + std::string(20, '9') + " 1\n255\n0 0 0\n"; }},
+         [] { return std::string("P3\n") + std::string(30, '9') + " 1\n255\n0 0 0\n"; }},
         {"PBM, raw", "PNM", [](int w, int h) { return Pnm('4', w, h); },
          [] { return std::string("P4\n3x2\n") + std::string(8, '\x55'); }},
         {"PGM, raw", "PNM", [](int w, int h) { return Pnm('5', w, h); },
