@@ -1,5 +1,7 @@
 #include "image_size.h"
 
+#include "xcf_structure.h"
+
 #include <SDL_image.h>
 #include <png.h>
 #include <webp/decode.h>
@@ -13,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <sstream>
+#include <string>
 
 namespace {
 // Reads of a header's bytes. A read that reaches past the end of the data
@@ -131,6 +135,16 @@ Offset SkipGifBlocks(std::string_view data, Offset at) {
     return at;
 }
 
+// The LZW code size after a GIF image descriptor (and its local colour
+// table) must be at most 8 bits: the decoder's tables hold 12-bit codes and
+// a larger size overruns them, or loops for ever.
+bool LzwFits(std::string_view data, Offset descriptor) {
+    const unsigned flags = Byte(data, descriptor + 8);
+    const Offset table = (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0u;
+    const unsigned codeSize = Byte(data, descriptor + 9 + table);
+    return Has(data, descriptor + 9 + table, 1) && codeSize >= 1 && codeSize <= 8;
+}
+
 // A GIF: the screen descriptor (its global colour table follows when the top
 // bit of byte 10 is set), then extensions ('!') until the first image
 // descriptor (','). The decoder sizes the picture from that image (width and
@@ -144,7 +158,7 @@ ImageSize GifSize(std::string_view data) {
         if (introducer == '!') {
             at = SkipGifBlocks(data, at + 1);
         } else if (introducer == ',') {
-            return {Le16(data, at + 4), Le16(data, at + 6), Has(data, at, 9)};
+            return {Le16(data, at + 4), Le16(data, at + 6), Has(data, at, 9) && LzwFits(data, at)};
         }
     }
     return {};
@@ -233,16 +247,83 @@ ImageSize TiffSize(std::string_view data) {
 
 // An XCF: "gimp xcf " and a version (14 bytes), then the canvas width and
 // height (big-endian 32-bit), the size of the picture and of the surface
-// each layer is drawn into.
+// each layer is drawn into. The size counts as known only for a file that
+// the decoder can take without harm (xcf_structure.h).
 ImageSize XcfSize(std::string_view data) {
-    return {Be32(data, 14), Be32(data, 18), Has(data, 14, 8)};
+    return {Be32(data, 14), Be32(data, 18), Has(data, 14, 8) && XcfDecodesSafely(data)};
+}
+
+// SDL_image's XCF decoder on the file followed by the zero bytes it may read
+// for a last tile.
+SDL_Surface* DecodeXcf(SDL_RWops*, std::string_view data) {
+    std::string padded(data);
+    padded.append(kXcfTilePadding, '\0');
+    SDL_RWops* source = SDL_RWFromConstMem(padded.data(), static_cast<int>(padded.size()));
+    if (!source) return nullptr;
+    SDL_Surface* image = IMG_LoadXCF_RW(source);
+    SDL_RWclose(source);
+    return image;
+}
+
+// Whether the decoder takes a colour for the XPM colour line `line` (after
+// its key and one blank): a pair of a kind other than 's' (symbolic) and a
+// "#" value or one of its few colour names. Only what it surely takes counts.
+bool XpmColourTaken(std::string_view line) {
+    static const char* const kNames[] = {"none", "black", "white", "red", "green", "blue"};
+    std::istringstream pairs{std::string(line)};
+    std::string kind, colour;
+    while (pairs >> kind >> colour) {
+        if (kind == "s") continue;
+        std::transform(colour.begin(), colour.end(), colour.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (colour[0] == '#' || std::find(std::begin(kNames), std::end(kNames), colour) !=
+                                    std::end(kNames)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the XPM holds every line its decoder reads after the values line
+// (ending at `at`): each colour line up to its closing quote, then each
+// pixel line as `perPixel` bytes a pixel and three more after its opening
+// quote. The decoder goes on with no line when the file ends early, and
+// with one character a pixel of a palette picture looks each pixel up
+// without a check: each must be a key of a colour it took.
+bool XpmLinesPresent(std::string_view data, size_t at, long long colours, long long width,
+                     long long perPixel, long long rows) {
+    const bool lookedUpBlindly = perPixel == 1 && colours <= 256;
+    bool taken[256] = {};
+    for (long long i = 0; i < colours; ++i) {
+        const size_t open = data.find('"', at);
+        if (open == data.npos) return false;
+        at = data.find('"', open + 1);
+        if (at == data.npos) return false;
+        const std::string_view line = data.substr(open + 1, at++ - open - 1);
+        if (line.size() <= static_cast<size_t>(perPixel)) return false;
+        if (lookedUpBlindly && XpmColourTaken(line.substr(perPixel + 1))) {
+            taken[static_cast<unsigned char>(line[0])] = true;
+        }
+    }
+    for (long long y = 0; y < rows; ++y) {
+        at = data.find('"', at);
+        if (at == data.npos || !Has(data, at + 1, width * perPixel + 3)) return false;
+        const std::string_view row = data.substr(at + 1, width * perPixel);
+        if (lookedUpBlindly && std::any_of(row.begin(), row.end(), [&](char key) {
+                return !taken[static_cast<unsigned char>(key)];
+            })) {
+            return false;
+        }
+        at += 1 + width * perPixel + 3;
+    }
+    return true;
 }
 
 // An XPM: the decoder reads the values line from the first double-quoted
 // string of the file: width, height, number of colours and characters per
 // pixel. It allocates the colour table before reading it, so a table that
 // the file cannot hold (each colour a quoted line of at least the
-// characters per pixel) is refused.
+// characters per pixel) is refused, as is a file cut short.
 ImageSize XpmSize(std::string_view data) {
     const size_t open = data.find('"');
     const size_t close = open == data.npos ? open : data.find('"', open + 1);
@@ -254,9 +335,13 @@ ImageSize XpmSize(std::string_view data) {
         return {};
     }
     constexpr long long kMostPerPixel = 16;
+    const auto size = static_cast<long long>(data.size());
     const bool tableFits = colours > 0 && perPixel > 0 && perPixel <= kMostPerPixel &&
-                           colours <= static_cast<long long>(data.size()) / (perPixel + 2);
-    return {width, height, tableFits};
+                           colours <= size / (perPixel + 2);
+    const bool rowsFit = width > 0 && width <= size && height > 0;
+    return {width, height,
+            tableFits && rowsFit &&
+                XpmLinesPresent(data, close + 1, colours, width, perPixel, height)};
 }
 
 // The next line of a text header (up to '\n', without '\r'), as the XV
@@ -385,7 +470,7 @@ const ImageFormat kFormats[] = {
     {"PNG", IMG_isPNG, PngSize, FromSource<IMG_LoadPNG_RW>},
     {"PNM", IMG_isPNM, PnmSize, FromSource<IMG_LoadPNM_RW>},
     {"TIF", IMG_isTIF, TiffSize, FromSource<IMG_LoadTIF_RW>},
-    {"XCF", IMG_isXCF, XcfSize, FromSource<IMG_LoadXCF_RW>},
+    {"XCF", IMG_isXCF, XcfSize, DecodeXcf},
     {"XPM", IMG_isXPM, XpmSize, FromSource<IMG_LoadXPM_RW>},
     {"XV", IMG_isXV, XvSize, FromSource<IMG_LoadXV_RW>},
     {"WEBP", IsWebp, WebpSize, DecodeWebp},

@@ -313,45 +313,76 @@ std::string Xpm(int w, int h, int colours = 2) {
     return out + "};\n";
 }
 
-// An XCF of one visible RGB layer, uncompressed 64x64 tiles. The decoder
-// reads twice a tile's bytes for the last one, hence the padding.
-std::string Xcf(int w, int h) {
+// An XCF of one visible RGB layer in 64x64 tiles, raw or run-length coded
+// (every pixel a run of one), and the faults that would harm the decoder.
+struct XcfSpec {
+    int w, h;
+    bool runLength = false;
+    int levelW = 0, levelH = 0;       // the level's size, when not the canvas's
+    bool tilesOutOfOrder = false;     // a tile's length wraps around 32 bits
+    bool runPastTile = false;         // a run longer than its tile
+    unsigned compressionLength = 1;   // the decoder copies this many bytes
+};
+
+std::string XcfTile(const XcfSpec& spec, int tx, int ty, int tw, int th) {
+    std::string bytes;
+    for (int channel = 0; channel < 3; ++channel) {
+        if (spec.runPastTile && channel == 0 && tx == 0 && ty == 0) {
+            bytes += "\x7f\xea\x60\x11";  // a run of 60000 bytes of 0x11
+            continue;
+        }
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                if (spec.runLength) bytes += '\0';
+                bytes += static_cast<char>(Level(tx * 64 + x, ty * 64 + y));
+            }
+    }
+    if (spec.runLength) return bytes;
+    std::string interleaved;  // raw tiles hold each pixel's bytes together
+    const size_t pixels = bytes.size() / 3;
+    for (size_t i = 0; i < pixels; ++i)
+        for (int channel = 0; channel < 3; ++channel) interleaved += bytes[channel * pixels + i];
+    return interleaved;
+}
+
+std::string Xcf(const XcfSpec& spec) {
+    const int w = spec.w, h = spec.h;
+    const int levelW = spec.levelW ? spec.levelW : w, levelH = spec.levelH ? spec.levelH : h;
     Bytes b;
     b.text(std::string("gimp xcf file", 14)).be32(w).be32(h).be32(0);
-    b.be32(17).be32(1).u8(0).be32(0).be32(0);  // no compression, end of properties
+    b.be32(17).be32(spec.compressionLength).u8(spec.runLength).zeros(spec.compressionLength - 1);
+    b.be32(0).be32(0);  // end of properties
     const uint32_t layer = b.s.size() + 12;
     b.be32(layer).be32(0).be32(0);  // one layer, no channel
     b.be32(w).be32(h).be32(0).be32(1).u8(0);  // RGB, the name ""
     b.be32(8).be32(4).be32(1).be32(0).be32(0);  // visible, end of properties
     const uint32_t hierarchy = b.s.size() + 8;
     b.be32(hierarchy).be32(0);
-    const int across = Whole(w, h) ? (w + 63) / 64 : 1;
-    const int down = Whole(w, h) ? (h + 63) / 64 : 1;
+    const bool whole = Whole(levelW, levelH);
+    const int across = whole ? (levelW + 63) / 64 : 1;
+    const int down = whole ? (levelH + 63) / 64 : 1;
     const uint32_t level = hierarchy + 20;
     b.be32(w).be32(h).be32(3).be32(level).be32(0);
-    uint32_t tile = level + 8 + 4 * (across * down + 1);
-    b.be32(w).be32(h);
-    std::vector<uint32_t> tiles;
-    for (int ty = 0; ty < down; ++ty) {
-        for (int tx = 0; tx < across; ++tx) {
-            const int tw = std::min(64, w - tx * 64), th = std::min(64, h - ty * 64);
-            b.be32(tile);
-            tile += tw * th * 3;
-        }
+    b.be32(levelW).be32(levelH);
+    std::vector<std::string> tiles;
+    for (int ty = 0; ty < down; ++ty)
+        for (int tx = 0; tx < across; ++tx)
+            tiles.push_back(XcfTile(spec, tx, ty, std::min(64, levelW - tx * 64),
+                                    std::min(64, levelH - ty * 64)));
+    std::vector<uint32_t> offsets;
+    uint32_t at = level + 8 + 4 * (tiles.size() + 1);
+    for (const std::string& tile : tiles) {
+        offsets.push_back(at);
+        at += tile.size();
     }
+    if (spec.tilesOutOfOrder) std::swap(offsets[0], offsets[1]);
+    for (uint32_t offset : offsets) b.be32(offset);
     b.be32(0);
-    for (int ty = 0; ty < down; ++ty) {
-        for (int tx = 0; tx < across; ++tx) {
-            const int tw = std::min(64, w - tx * 64), th = std::min(64, h - ty * 64);
-            for (int y = 0; y < th; ++y)
-                for (int x = 0; x < tw; ++x) {
-                    const unsigned char v = Level(tx * 64 + x, ty * 64 + y);
-                    b.u8(v).u8(v).u8(v);
-                }
-        }
-    }
-    return b.zeros(64 * 64 * 6).s;
+    for (const std::string& tile : tiles) b.text(tile);
+    return b.s;
 }
+
+std::string XcfOf(int w, int h) { return Xcf({w, h}); }
 
 // An uncompressed IFF PBM (one byte per pixel, rows padded to 16 pixels)
 // with a grey palette; `headers` lists the sizes of its BMHD chunks, the
@@ -512,7 +543,17 @@ const std::vector<FormatCase>& Cases() {
         {"TIFF, little-endian", "TIF", TiffLittle, [] { return Tiff(false, kHugeW, 2, true); }},
         {"TIFF, big-endian", "TIF", TiffBig, [] { return Cut(TiffBig(3, 2), 40); }},
         {"XPM", "XPM", [](int w, int h) { return Xpm(w, h); }, [] { return Xpm(3, 2, 1000000); }},
-        {"XCF", "XCF", Xcf, [] { return Cut(Xcf(3, 2), 20); }},
+        {"XPM, a pixel of no colour", "XPM", [](int w, int h) { return Xpm(w, h); },
+         [] {
+             std::string bytes = Xpm(16, 3);
+             bytes[bytes.find("#FFFFFF\",\n\"") + 11] = 'z';
+             return bytes;
+         }},
+        {"XPM, cut short", "XPM", [](int w, int h) { return Xpm(w, h); },
+         [] { return Cut(Xpm(16, 3), Xpm(16, 3).size() - 12); }},
+        {"XCF", "XCF", XcfOf, [] { return Cut(XcfOf(16, 3), 20); }},
+        {"XCF, run-length coded", "XCF", [](int w, int h) { return Xcf({w, h, true}); },
+         [] { return Cut(Xcf({16, 3, true}), 60); }},
         {"LBM", "LBM", LbmOf, [] { return Lbm({{3, 2}, {kHugeW, kHugeH}}); }},
         {"XV", "XV", Xv, [] { return std::string("P7 332\n3 2 255\n") + std::string(6, '\x1c'); }},
         {"WebP, lossless", "WEBP", WebpLossless, [] { return Cut(WebpLossless(16, 3), 22); }},
@@ -571,8 +612,10 @@ TEST_F(ImageFormatsTest, EveryFormatLoadsAtItsSizeAndHugeOrHiddenSizesAreRefused
         ExpectSize(MeasureImage(above), kAboveW, kAboveH);
         EXPECT_EQ(Load(above), nullptr) << "just above the bound";
 
+        // Measured as huge, or (where the rest of the file shows it cannot
+        // be) as unknown.
         const std::string huge = c.make(kHugeW, kHugeH);
-        ExpectSize(MeasureImage(huge), kHugeW, kHugeH);
+        EXPECT_FALSE(WithinPixelBound(MeasureImage(huge)));
         EXPECT_EQ(Load(huge), nullptr) << "huge";
 
         const std::string lie = c.lie();
@@ -599,6 +642,34 @@ TEST_F(ImageFormatsTest, AnIconIsMeasuredByTheEntryTheDecoderPicks) {
     two += huge.s;
     ExpectSize(MeasureImage(two), kHugeW, kHugeH);
     EXPECT_EQ(Load(two), nullptr);
+}
+
+// XCF files whose structure would make SDL_image's decoder allocate
+// gigabytes or read or write past its buffers are refused; the same
+// pictures without the fault load.
+TEST_F(ImageFormatsTest, XcfStructuresThatWouldHarmTheDecoderAreRefused) {
+    struct Case {
+        const char* label;
+        XcfSpec spec;
+    };
+    const Case cases[] = {
+        {"tiles out of order", {128, 3, false, 0, 0, true}},
+        {"tiles out of order, run-length coded", {128, 3, true, 0, 0, true}},
+        {"a run past its tile", {16, 3, true, 0, 0, false, true}},
+        {"a level wider than the canvas", {16, 3, false, 128, 3}},
+        {"a level higher than the canvas", {16, 3, true, 16, 100}},
+        {"a compression property of 40 bytes", {16, 3, false, 0, 0, false, false, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = Xcf(c.spec);
+        EXPECT_FALSE(MeasureImage(bytes).known);
+        EXPECT_EQ(Load(bytes), nullptr);
+        XcfSpec sound{c.spec.w, c.spec.h, c.spec.runLength};
+        SDL_Surface* image = Load(Xcf(sound));
+        EXPECT_NE(image, nullptr) << "without the fault";
+        SDL_FreeSurface(image);
+    }
 }
 
 // WebP pictures are decoded here (over libwebp) into RGB or, with alpha,
