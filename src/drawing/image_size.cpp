@@ -28,13 +28,17 @@ unsigned Byte(std::string_view data, Offset at) {
     return at < data.size() ? static_cast<unsigned char>(data[at]) : 0u;
 }
 
-uint32_t Le16(std::string_view data, Offset at) { return Byte(data, at) | Byte(data, at + 1) << 8; }
+uint32_t Le16(std::string_view data, Offset at) {
+    return Byte(data, at) | Byte(data, at + 1) << 8;
+}
 
 uint32_t Le32(std::string_view data, Offset at) {
     return Le16(data, at) | Le16(data, at + 2) << 16;
 }
 
-uint32_t Be16(std::string_view data, Offset at) { return Byte(data, at) << 8 | Byte(data, at + 1); }
+uint32_t Be16(std::string_view data, Offset at) {
+    return Byte(data, at) << 8 | Byte(data, at + 1);
+}
 
 uint32_t Be32(std::string_view data, Offset at) {
     return Be16(data, at) << 16 | Be16(data, at + 2);
@@ -178,7 +182,8 @@ ImageSize PcxSize(std::string_view data) {
 long long PnmNumber(std::string_view data, Offset& at) {
     while (at < data.size() && (std::isspace(Byte(data, at)) || data[at] == '#')) {
         if (data[at] == '#') {
-            while (at < data.size() && data[at] != '\n' && data[at] != '\r') ++at;
+            while (at < data.size() && data[at] != '\n' && data[at] != '\r')
+                ++at;
         } else {
             ++at;
         }
@@ -240,8 +245,9 @@ ImageSize TiffSize(std::string_view data) {
     const long long height = first.Value(257);
     const long long tileWidth = first.Value(322);
     const long long tileHeight = first.Value(323);
-    const bool tilesFit = tileWidth >= 0 && tileHeight >= 0 &&
-                          WithinPixelBound({std::max(tileWidth, 1LL), std::max(tileHeight, 1LL), true});
+    const bool tilesFit =
+        tileWidth >= 0 && tileHeight >= 0 &&
+        WithinPixelBound({std::max(tileWidth, 1LL), std::max(tileHeight, 1LL), true});
     return {width, height, width >= 0 && height >= 0 && tilesFit};
 }
 
@@ -276,8 +282,8 @@ bool XpmColourTaken(std::string_view line) {
         if (kind == "s") continue;
         std::transform(colour.begin(), colour.end(), colour.begin(),
                        [](unsigned char c) { return std::tolower(c); });
-        if (colour[0] == '#' || std::find(std::begin(kNames), std::end(kNames), colour) !=
-                                    std::end(kNames)) {
+        if (colour[0] == '#' ||
+            std::find(std::begin(kNames), std::end(kNames), colour) != std::end(kNames)) {
             return true;
         }
     }
@@ -330,8 +336,8 @@ ImageSize XpmSize(std::string_view data) {
     if (close == data.npos) return {};
     const std::string values(data.substr(open + 1, close - open - 1));
     long long width = 0, height = 0, colours = 0, perPixel = 0;
-    if (std::sscanf(values.c_str(), "%lld %lld %lld %lld", &width, &height, &colours,
-                    &perPixel) != 4) {
+    if (std::sscanf(values.c_str(), "%lld %lld %lld %lld", &width, &height, &colours, &perPixel) !=
+        4) {
         return {};
     }
     constexpr long long kMostPerPixel = 16;
@@ -339,9 +345,9 @@ ImageSize XpmSize(std::string_view data) {
     const bool tableFits = colours > 0 && perPixel > 0 && perPixel <= kMostPerPixel &&
                            colours <= size / (perPixel + 2);
     const bool rowsFit = width > 0 && width <= size && height > 0;
-    return {width, height,
-            tableFits && rowsFit &&
-                XpmLinesPresent(data, close + 1, colours, width, perPixel, height)};
+    return {
+        width, height,
+        tableFits && rowsFit && XpmLinesPresent(data, close + 1, colours, width, perPixel, height)};
 }
 
 // The next line of a text header (up to '\n', without '\r'), as the XV
@@ -380,11 +386,12 @@ ImageSize XvSize(std::string_view data) {
 ImageSize LbmSize(std::string_view data) {
     constexpr Offset kBitmapHeaderBytes = 20;
     ImageSize size;
-    for (Offset at = 12; Has(data, at, 8); at += 8 + ((Be32(data, at + 4) + Offset{1}) & ~Offset{1})) {
+    for (Offset at = 12; Has(data, at, 8);
+         at += 8 + ((Be32(data, at + 4) + Offset{1}) & ~Offset{1})) {
         if (TextAt(data, at, "BODY")) return size;
         if (TextAt(data, at, "BMHD")) {
-            const bool whole = Be32(data, at + 4) >= kBitmapHeaderBytes &&
-                               Has(data, at + 8, kBitmapHeaderBytes);
+            const bool whole =
+                Be32(data, at + 4) >= kBitmapHeaderBytes && Has(data, at + 8, kBitmapHeaderBytes);
             size = {(Be16(data, at + 8) + 15) & ~15u, Be16(data, at + 10), whole};
         }
     }
@@ -404,8 +411,8 @@ int IsWebp(SDL_RWops* source) {
 }
 
 bool WebpFeatures(std::string_view data, WebPBitstreamFeatures& features) {
-    return WebPGetFeatures(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
-                           &features) == VP8_STATUS_OK &&
+    return WebPGetFeatures(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &features) ==
+               VP8_STATUS_OK &&
            !features.has_animation;
 }
 
@@ -429,16 +436,15 @@ SDL_Surface* DecodeWebp(SDL_RWops*, std::string_view data) {
     const Uint32 masks[4] = {0xff000000u >> shift, 0x00ff0000 >> shift, 0x0000ff00 >> shift,
                              alpha ? 0x000000ffu : 0u};
 #endif
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, features.width, features.height,
-                                              alpha ? 32 : 24, masks[0], masks[1], masks[2],
-                                              masks[3]);
+    SDL_Surface* image =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, features.width, features.height, alpha ? 32 : 24,
+                             masks[0], masks[1], masks[2], masks[3]);
     if (!image) return nullptr;
     const auto bytes = reinterpret_cast<const uint8_t*>(data.data());
     auto* const pixels = static_cast<uint8_t*>(image->pixels);
     const size_t length = static_cast<size_t>(image->pitch) * image->h;
-    const bool decoded =
-        (alpha ? WebPDecodeRGBAInto : WebPDecodeRGBInto)(bytes, data.size(), pixels, length,
-                                                          image->pitch) != nullptr;
+    const bool decoded = (alpha ? WebPDecodeRGBAInto : WebPDecodeRGBInto)(
+                             bytes, data.size(), pixels, length, image->pitch) != nullptr;
     if (decoded) return image;
     SDL_FreeSurface(image);
     return nullptr;

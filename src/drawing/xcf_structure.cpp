@@ -90,13 +90,9 @@ void Properties(Cursor& in, Header* header) {
             if (header) header->colours = colours;
             break;
         }
-        case kOffsets:
-            in.Take(8);
-            break;
+        case kOffsets: in.Take(8); break;
         case kOpacity:
-        case kVisible:
-            in.Take(4);
-            break;
+        case kVisible: in.Take(4); break;
         case kCompression:
             if (length != 1) in.Fail();
             if (header) header->compression = in.U8();
@@ -105,8 +101,7 @@ void Properties(Cursor& in, Header* header) {
             if (length != 3) in.Fail();
             in.Take(3);
             break;
-        default:
-            in.Take(length);
+        default: in.Take(length);
         }
         if (id == kEnd || !in.ok()) return;
     }
@@ -115,8 +110,7 @@ void Properties(Cursor& in, Header* header) {
 // The decoder's run-length decoding of one tile of `pixels` pixels of
 // `bpp` bytes from `length` bytes at `at`: every run must fit the tile's
 // channel and every byte it reads lie within those bytes.
-bool RunLengthFits(std::string_view padded, Offset at, Offset length, unsigned bpp,
-                   Offset pixels) {
+bool RunLengthFits(std::string_view padded, Offset at, Offset length, unsigned bpp, Offset pixels) {
     const Offset end = at + length;
     const auto byte = [&](Offset i) {
         return i < padded.size() ? static_cast<unsigned char>(padded[i]) : 0u;
@@ -170,7 +164,7 @@ public:
 private:
     bool Layer(Offset at) {
         Cursor in(data_, at);
-        in.Take(12);       // width, height, type
+        in.Take(12);        // width, height, type
         in.Take(in.U32());  // the name
         Properties(in, nullptr);
         const Offset hierarchy = in.U32();
@@ -244,4 +238,6 @@ private:
 };
 }  // namespace
 
-bool XcfDecodesSafely(std::string_view data) { return Walk(data).Image(); }
+bool XcfDecodesSafely(std::string_view data) {
+    return Walk(data).Image();
+}

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 // libjpeg's header needs FILE and size_t declared first.
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,11 +32,15 @@ constexpr int kAboveW = 2048, kAboveH = 2049;
 // Far above it; only the header and a little data are written.
 constexpr int kHugeW = 10000, kHugeH = 10000;
 
-bool Whole(int w, int h) { return static_cast<long long>(w) * h <= 1LL * kAboveW * kAboveH; }
+bool Whole(int w, int h) {
+    return static_cast<long long>(w) * h <= 1LL * kAboveW * kAboveH;
+}
 
 // A grey level of a picture's pixel, below 0xc0 (a PCX byte above it would be
 // a run length).
-unsigned char Level(int x, int y) { return static_cast<unsigned char>((x * 7 + y * 13) % 0xc0); }
+unsigned char Level(int x, int y) {
+    return static_cast<unsigned char>((x * 7 + y * 13) % 0xc0);
+}
 
 struct Bytes {
     std::string s;
@@ -59,14 +63,16 @@ struct Bytes {
 };
 
 void PutBe32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>(v >> (24 - 8 * i));
 }
 
 uint32_t Crc32(const std::string& s, size_t at, size_t n) {
     uint32_t crc = 0xffffffffu;
     for (size_t i = at; i < at + n; ++i) {
         crc ^= static_cast<unsigned char>(s[i]);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
     }
     return ~crc;
 }
@@ -74,7 +80,8 @@ uint32_t Crc32(const std::string& s, size_t at, size_t n) {
 std::vector<unsigned char> GreyPixels(int w, int h) {
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = Level(x, y);
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x] = Level(x, y);
     return pixels;
 }
 
@@ -147,14 +154,19 @@ std::string Bmp(int w, int h, bool os2 = false) {
     }
     if (!Whole(w, rows)) return b.zeros(64).s;
     for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < w; ++x) b.u8(Level(x, y)).u8(Level(x, y)).u8(Level(x, y));
+        for (int x = 0; x < w; ++x)
+            b.u8(Level(x, y)).u8(Level(x, y)).u8(Level(x, y));
         b.zeros(pitch - w * 3);
     }
     return b.s;
 }
 
-std::string BmpOs2(int w, int h) { return Bmp(w, h, true); }
-std::string BmpTopDown(int w, int h) { return Bmp(w, -h); }
+std::string BmpOs2(int w, int h) {
+    return Bmp(w, h, true);
+}
+std::string BmpTopDown(int w, int h) {
+    return Bmp(w, -h);
+}
 
 // An icon (type 1) or cursor (type 2) of one 8-bit entry; the directory's own
 // one-byte sizes are `listedW` and `listedH`.
@@ -165,17 +177,23 @@ std::string Icon(int type, int w, int h, int listedW = 1, int listedH = 1) {
     b.le16(0).le16(type).le16(1);
     b.u8(listedW).u8(listedH).u8(0).u8(0).le16(1).le16(8).le32(0).le32(22);
     b.le32(40).le32(w).le32(h * 2).le16(1).le16(8).le32(0).le32(0).zeros(16);
-    for (int i = 0; i < 256; ++i) b.u8(i).u8(i).u8(i).u8(0);
+    for (int i = 0; i < 256; ++i)
+        b.u8(i).u8(i).u8(i).u8(0);
     if (!Whole(w, h)) return b.zeros(64).s;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) b.u8(Level(x, y));
+        for (int x = 0; x < w; ++x)
+            b.u8(Level(x, y));
         b.zeros(pitch - w);
     }
     return b.zeros(static_cast<size_t>(maskPitch) * h).s;
 }
 
-std::string Ico(int w, int h) { return Icon(1, w, h); }
-std::string Cur(int w, int h) { return Icon(2, w, h); }
+std::string Ico(int w, int h) {
+    return Icon(1, w, h);
+}
+std::string Cur(int w, int h) {
+    return Icon(2, w, h);
+}
 
 // A GIF of two colours, its LZW codes (3 bits, least significant first)
 // each pixel as a literal with a clear code before every second one, so that
@@ -212,7 +230,9 @@ std::string Gif(int w, int h, int screenW, int screenH) {
     return b.u8(0).text(";").s;
 }
 
-std::string GifOf(int w, int h) { return Gif(w, h, w, h); }
+std::string GifOf(int w, int h) {
+    return Gif(w, h, w, h);
+}
 
 // An 8-bit PCX, run-length coded (runs of up to 63 bytes), with its
 // 256-colour palette at the end.
@@ -222,10 +242,12 @@ std::string Pcx(int w, int h) {
     b.zeros(48).u8(0).u8(1).le16(w).le16(1).zeros(58);
     if (!Whole(w, h)) return b.zeros(64).s;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; x += 63) b.u8(0xc0 | (w - x < 63 ? w - x : 63)).u8(Level(x, y));
+        for (int x = 0; x < w; x += 63)
+            b.u8(0xc0 | (w - x < 63 ? w - x : 63)).u8(Level(x, y));
     }
     b.u8(12);
-    for (int i = 0; i < 256; ++i) b.u8(i).u8(i).u8(i);
+    for (int i = 0; i < 256; ++i)
+        b.u8(i).u8(i).u8(i);
     return b.s;
 }
 
@@ -296,8 +318,12 @@ std::string Tiff(bool bigEndian, int w, int h, bool widthTwice = false) {
     return b.text(std::string(grey.begin(), grey.end())).s;
 }
 
-std::string TiffLittle(int w, int h) { return Tiff(false, w, h); }
-std::string TiffBig(int w, int h) { return Tiff(true, w, h); }
+std::string TiffLittle(int w, int h) {
+    return Tiff(false, w, h);
+}
+std::string TiffBig(int w, int h) {
+    return Tiff(true, w, h);
+}
 
 // An XPM of two colours, one character per pixel.
 std::string Xpm(int w, int h, int colours = 2) {
@@ -307,7 +333,8 @@ std::string Xpm(int w, int h, int colours = 2) {
     if (!Whole(w, h)) return out;
     for (int y = 0; y < h; ++y) {
         out += '"';
-        for (int x = 0; x < w; ++x) out += ((x + y) & 1) ? 'a' : 'b';
+        for (int x = 0; x < w; ++x)
+            out += ((x + y) & 1) ? 'a' : 'b';
         out += "\",\n";
     }
     return out + "};\n";
@@ -318,10 +345,10 @@ std::string Xpm(int w, int h, int colours = 2) {
 struct XcfSpec {
     int w, h;
     bool runLength = false;
-    int levelW = 0, levelH = 0;       // the level's size, when not the canvas's
-    bool tilesOutOfOrder = false;     // a tile's length wraps around 32 bits
-    bool runPastTile = false;         // a run longer than its tile
-    unsigned compressionLength = 1;   // the decoder copies this many bytes
+    int levelW = 0, levelH = 0;      // the level's size, when not the canvas's
+    bool tilesOutOfOrder = false;    // a tile's length wraps around 32 bits
+    bool runPastTile = false;        // a run longer than its tile
+    unsigned compressionLength = 1;  // the decoder copies this many bytes
 };
 
 std::string XcfTile(const XcfSpec& spec, int tx, int ty, int tw, int th) {
@@ -341,7 +368,8 @@ std::string XcfTile(const XcfSpec& spec, int tx, int ty, int tw, int th) {
     std::string interleaved;  // raw tiles hold each pixel's bytes together
     const size_t pixels = bytes.size() / 3;
     for (size_t i = 0; i < pixels; ++i)
-        for (int channel = 0; channel < 3; ++channel) interleaved += bytes[channel * pixels + i];
+        for (int channel = 0; channel < 3; ++channel)
+            interleaved += bytes[channel * pixels + i];
     return interleaved;
 }
 
@@ -349,12 +377,12 @@ std::string Xcf(const XcfSpec& spec) {
     const int w = spec.w, h = spec.h;
     const int levelW = spec.levelW ? spec.levelW : w, levelH = spec.levelH ? spec.levelH : h;
     Bytes b;
-    b.text(std::string("gimp xcf file", 14)).be32(w).be32(h).be32(0);
+    b.text("gimp xcf file").u8(0).be32(w).be32(h).be32(0);
     b.be32(17).be32(spec.compressionLength).u8(spec.runLength).zeros(spec.compressionLength - 1);
     b.be32(0).be32(0);  // end of properties
     const uint32_t layer = b.s.size() + 12;
-    b.be32(layer).be32(0).be32(0);  // one layer, no channel
-    b.be32(w).be32(h).be32(0).be32(1).u8(0);  // RGB, the name ""
+    b.be32(layer).be32(0).be32(0);              // one layer, no channel
+    b.be32(w).be32(h).be32(0).be32(1).u8(0);    // RGB, the name ""
     b.be32(8).be32(4).be32(1).be32(0).be32(0);  // visible, end of properties
     const uint32_t hierarchy = b.s.size() + 8;
     b.be32(hierarchy).be32(0);
@@ -376,13 +404,17 @@ std::string Xcf(const XcfSpec& spec) {
         at += tile.size();
     }
     if (spec.tilesOutOfOrder) std::swap(offsets[0], offsets[1]);
-    for (uint32_t offset : offsets) b.be32(offset);
+    for (uint32_t offset : offsets)
+        b.be32(offset);
     b.be32(0);
-    for (const std::string& tile : tiles) b.text(tile);
+    for (const std::string& tile : tiles)
+        b.text(tile);
     return b.s;
 }
 
-std::string XcfOf(int w, int h) { return Xcf({w, h}); }
+std::string XcfOf(int w, int h) {
+    return Xcf({w, h});
+}
 
 // An uncompressed IFF PBM (one byte per pixel, rows padded to 16 pixels)
 // with a grey palette; `headers` lists the sizes of its BMHD chunks, the
@@ -394,17 +426,21 @@ std::string Lbm(const std::vector<std::pair<int, int>>& headers) {
         chunks.be16(0).u8(1).u8(1).be16(w).be16(h);
     }
     chunks.text("CMAP").be32(768);
-    for (int i = 0; i < 256; ++i) chunks.u8(i).u8(i).u8(i);
+    for (int i = 0; i < 256; ++i)
+        chunks.u8(i).u8(i).u8(i);
     const auto [w, h] = headers.back();
     const int pitch = (w + 15) / 16 * 16;
     const size_t body = Whole(w, h) ? static_cast<size_t>(pitch) * h : 64;
     chunks.text("BODY").be32(body);
-    for (size_t i = 0; i < body; ++i) chunks.u8(Level(i % pitch, i / pitch));
+    for (size_t i = 0; i < body; ++i)
+        chunks.u8(Level(i % pitch, i / pitch));
     Bytes b;
     return b.text("FORM").be32(4 + chunks.s.size()).text("PBM ").text(chunks.s).s;
 }
 
-std::string LbmOf(int w, int h) { return Lbm({{w, h}}); }
+std::string LbmOf(int w, int h) {
+    return Lbm({{w, h}});
+}
 
 // An XV thumbnail: 8-bit 3-3-2 colour, one byte per pixel.
 std::string Xv(int w, int h) {
@@ -429,10 +465,10 @@ std::string Vp8lChunk(int w, int h, unsigned alpha = 0xff) {
     put(w - 1, 14);
     put(h - 1, 14);
     put(alpha != 0xff, 1);  // alpha used
-    put(0, 3);  // version
-    put(0, 1);  // no transform
-    put(0, 1);  // no colour cache
-    put(0, 1);  // no meta prefix codes
+    put(0, 3);              // version
+    put(0, 1);              // no transform
+    put(0, 1);              // no colour cache
+    put(0, 1);              // no meta prefix codes
     std::string frame;
     const auto flush = [&] {
         while (count >= 8) {
@@ -443,9 +479,9 @@ std::string Vp8lChunk(int w, int h, unsigned alpha = 0xff) {
     };
     flush();
     for (unsigned symbol : {unsigned{kWebpG}, unsigned{kWebpR}, unsigned{kWebpB}, alpha}) {
-        put(1, 1);                                          // a simple code
-        put(0, 1);                                          // of one symbol
-        put(1, 1);                                          // of 8 bits
+        put(1, 1);  // a simple code
+        put(0, 1);  // of one symbol
+        put(1, 1);  // of 8 bits
         put(symbol, 8);
         flush();
     }
@@ -466,27 +502,35 @@ std::string Riff(const std::string& chunks) {
     return b.text("RIFF").le32(4 + chunks.size()).text("WEBP").text(chunks).s;
 }
 
-std::string WebpLossless(int w, int h) { return Riff(Vp8lChunk(w, h)); }
+std::string WebpLossless(int w, int h) {
+    return Riff(Vp8lChunk(w, h));
+}
 
 // An extended WebP's header; flags 2 mark an animation.
 std::string Vp8xChunk(int w, int h, unsigned flags = 0) {
     Bytes b;
     b.text("VP8X").le32(10).le32(flags);
-    return b.u8((w - 1) & 0xff).u8((w - 1) >> 8).u8((w - 1) >> 16)
-        .u8((h - 1) & 0xff).u8((h - 1) >> 8).u8((h - 1) >> 16).s;
+    return b.u8((w - 1) & 0xff)
+        .u8((w - 1) >> 8)
+        .u8((w - 1) >> 16)
+        .u8((h - 1) & 0xff)
+        .u8((h - 1) >> 8)
+        .u8((h - 1) >> 16)
+        .s;
 }
 
-std::string WebpExtended(int w, int h) { return Riff(Vp8xChunk(w, h) + Vp8lChunk(w, h)); }
+std::string WebpExtended(int w, int h) {
+    return Riff(Vp8xChunk(w, h) + Vp8lChunk(w, h));
+}
 
 // A lossy WebP made by ImageMagick (empty when it is not installed); a huge
 // one is a small picture whose frame header is rewritten.
 std::string WebpLossy(int w, int h) {
     const std::string path = WorkPath("lossy.webp");
     const bool whole = Whole(w, h);
-    const std::string command = "convert -size " + std::to_string(whole ? w : 8) + "x" +
-                                std::to_string(whole ? h : 8) +
-                                " xc:#336699 -define webp:lossless=false '" + path +
-                                "' 2>/dev/null";
+    const std::string command =
+        "convert -size " + std::to_string(whole ? w : 8) + "x" + std::to_string(whole ? h : 8) +
+        " xc:#336699 -define webp:lossless=false '" + path + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return "";
     std::string out = test_files::ReadFile(path).value_or("");
     std::remove(path.c_str());
@@ -504,7 +548,8 @@ std::string Tga(int w, int h) {
     b.u8(0).u8(0).u8(2).zeros(9).le16(w).le16(h).u8(24).u8(0);
     if (!Whole(w, h)) return b.zeros(64).s;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.u8(Level(x, y)).u8(Level(x, y)).u8(Level(x, y));
+        for (int x = 0; x < w; ++x)
+            b.u8(Level(x, y)).u8(Level(x, y)).u8(Level(x, y));
     return b.s;
 }
 
@@ -515,7 +560,9 @@ struct FormatCase {
     std::function<std::string()> lie;  // a header that hides a huge or unknown size
 };
 
-std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
+std::string Cut(const std::string& s, size_t n) {
+    return s.substr(0, n);
+}
 
 const std::vector<FormatCase>& Cases() {
     static const std::vector<FormatCase> cases = {
@@ -552,9 +599,17 @@ const std::vector<FormatCase>& Cases() {
         {"XPM, cut short", "XPM", [](int w, int h) { return Xpm(w, h); },
          [] { return Cut(Xpm(16, 3), Xpm(16, 3).size() - 12); }},
         {"XCF", "XCF", XcfOf, [] { return Cut(XcfOf(16, 3), 20); }},
-        {"XCF, run-length coded", "XCF", [](int w, int h) { return Xcf({w, h, true}); },
-         [] { return Cut(Xcf({16, 3, true}), 60); }},
-        {"LBM", "LBM", LbmOf, [] { return Lbm({{3, 2}, {kHugeW, kHugeH}}); }},
+        {"XCF, run-length coded", "XCF",
+         [](int w, int h) {
+             return Xcf({w, h, true});
+         },
+         [] {
+             return Cut(Xcf({16, 3, true}), 60);
+         }},
+        {"LBM", "LBM", LbmOf,
+         [] {
+             return Lbm({{3, 2}, {kHugeW, kHugeH}});
+         }},
         {"XV", "XV", Xv, [] { return std::string("P7 332\n3 2 255\n") + std::string(6, '\x1c'); }},
         {"WebP, lossless", "WEBP", WebpLossless, [] { return Cut(WebpLossless(16, 3), 22); }},
         {"WebP, extended", "WEBP", WebpExtended,
@@ -579,7 +634,7 @@ protected:
 
     static std::string Detected(const std::string& bytes) {
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        const std::string name = DetectImageFormat(source).name;
+        std::string name = DetectImageFormat(source).name;
         SDL_RWclose(source);
         return name;
     }
@@ -635,7 +690,7 @@ TEST_F(ImageFormatsTest, AnIconIsMeasuredByTheEntryTheDecoderPicks) {
     second.u8(4).u8(4).u8(0).u8(0).le16(1).le16(8).le32(0).le32(two.size() + 16);
     two.insert(22, second.s);
     two[4] = 2;
-    two[8] = 16;  // the first entry's colours
+    two[8] = 16;                             // the first entry's colours
     two.replace(18, 4, Bytes().le32(38).s);  // the first entry's offset moved by 16
     Bytes huge;
     huge.le32(40).le32(kHugeW).le32(kHugeH * 2).le16(1).le16(8).zeros(24);
@@ -684,8 +739,10 @@ TEST_F(ImageFormatsTest, WebpPicturesKeepTheirColoursAndAlpha) {
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->format->BitsPerPixel, alpha == 0xff ? 24 : 32);
         Uint32 pixel = 0;
-        std::memcpy(&pixel, static_cast<Uint8*>(image->pixels) + image->pitch + 3 * image->format->BytesPerPixel,
-                    image->format->BytesPerPixel);
+        std::memcpy(
+            &pixel,
+            static_cast<Uint8*>(image->pixels) + image->pitch + 3 * image->format->BytesPerPixel,
+            image->format->BytesPerPixel);
         Uint8 r = 0, g = 0, b = 0, a = 0;
         SDL_GetRGBA(pixel, image->format, &r, &g, &b, &a);
         EXPECT_EQ(r, kWebpR);
