@@ -6,6 +6,9 @@
 // short).
 #include <gtest/gtest.h>
 #include <png.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 #include <cstdio>
@@ -620,6 +623,27 @@ const std::vector<FormatCase>& Cases() {
     return cases;
 }
 
+// Leak checking paused (in a build with the address sanitizer) for as long
+// as it lives, when asked to.
+class LeakCheckPause {
+public:
+    explicit LeakCheckPause(bool pause) : paused_(pause) {
+#ifdef __SANITIZE_ADDRESS__
+        if (paused_) __lsan_disable();
+#endif
+    }
+    ~LeakCheckPause() {
+#ifdef __SANITIZE_ADDRESS__
+        if (paused_) __lsan_enable();
+#endif
+    }
+    LeakCheckPause(const LeakCheckPause&) = delete;
+    LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+
+private:
+    [[maybe_unused]] bool paused_;
+};
+
 class ImageFormatsTest : public test_screen::DummyScreenTest {
 protected:
     // Loads `bytes` as a theme image from a file named without any extension
@@ -627,7 +651,13 @@ protected:
     SDL_Surface* Load(const std::string& bytes) {
         const std::string path = WorkPath("picture.img");
         test_files::WriteFile(path, bytes);
-        SDL_Surface* image = ScreenSurface.LoadImageFile(path.c_str());
+        SDL_Surface* image = nullptr;
+        {
+            // SDL_image's XCF decoder never frees the last tile of each
+            // level: what it allocates is not counted as a leak.
+            const LeakCheckPause pause(Detected(bytes) == "XCF");
+            image = ScreenSurface.LoadImageFile(path.c_str());
+        }
         std::remove(path.c_str());
         return image;
     }
