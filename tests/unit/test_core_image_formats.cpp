@@ -575,6 +575,12 @@ const std::vector<FormatCase>& Cases() {
         {"BMP, top-down rows", "BMP", BmpTopDown, [] { return Cut(BmpTopDown(3, 2), 20); }},
         {"BMP, OS/2 header", "BMP", BmpOs2, [] { return Cut(BmpOs2(3, 2), 20); }},
         {"GIF", "GIF", GifOf, [] { return Gif(kHugeW, kHugeH, 1, 1); }},
+        {"GIF, an LZW code size of 12", "GIF", GifOf,
+         [] {
+             std::string bytes = GifOf(16, 3);
+             bytes[bytes.find(',') + 10] = 12;  // the decoder loops for ever
+             return bytes;
+         }},
         {"PCX", "PCX", Pcx, [] { return PcxCorners(-30000, 30000); }},
         {"PBM, text", "PNM", [](int w, int h) { return Pnm('1', w, h); },
          [] { return std::string("P1\n3#4\n2\n0 1 0 1 0 1\n"); }},
