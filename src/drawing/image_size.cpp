@@ -1,5 +1,6 @@
 #include "image_size.h"
 
+#include "gif_lzw.h"
 #include "xcf_structure.h"
 
 #include <SDL_image.h>
@@ -139,14 +140,14 @@ Offset SkipGifBlocks(std::string_view data, Offset at) {
     return at;
 }
 
-// The LZW code size after a GIF image descriptor (and its local colour
-// table) must be at most 8 bits: the decoder's tables hold 12-bit codes and
-// a larger size overruns them, or loops for ever.
+// The image's LZW stream after a GIF image descriptor (and its local colour
+// table), as the decoder will take it (gif_lzw.h).
 bool LzwFits(std::string_view data, Offset descriptor) {
     const unsigned flags = Byte(data, descriptor + 8);
     const Offset table = (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0u;
-    const unsigned codeSize = Byte(data, descriptor + 9 + table);
-    return Has(data, descriptor + 9 + table, 1) && codeSize >= 1 && codeSize <= 8;
+    const long long pixels =
+        static_cast<long long>(Le16(data, descriptor + 4)) * Le16(data, descriptor + 6);
+    return GifLzwDecodesSafely(data, descriptor + 9 + table, pixels);
 }
 
 // A GIF: the screen descriptor (its global colour table follows when the top
