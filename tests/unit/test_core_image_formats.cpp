@@ -200,8 +200,9 @@ std::string Cur(int w, int h) {
 
 // A GIF of two colours, its LZW codes (3 bits, least significant first)
 // each pixel as a literal with a clear code before every second one, so that
-// the code width never grows. The screen is `screenW` x `screenH`.
-std::string Gif(int w, int h, int screenW, int screenH) {
+// the code width never grows. The screen is `screenW` x `screenH`; the
+// second code may be one beyond the decoder's table.
+std::string Gif(int w, int h, int screenW, int screenH, bool codeBeyondTable = false) {
     Bytes b;
     b.text("GIF89a").le16(screenW).le16(screenH).u8(0x80).u8(0).u8(0);
     b.u8(0).u8(0).u8(0).u8(255).u8(255).u8(255);
@@ -222,7 +223,8 @@ std::string Gif(int w, int h, int screenW, int screenH) {
     const long long pixels = Whole(w, h) ? static_cast<long long>(w) * h : 16;
     for (long long i = 0; i < pixels; ++i) {
         if (i % 2 == 0) put(4);
-        put(static_cast<unsigned>(i & 1));
+        // Code 7 comes where the next free code is 6.
+        put(codeBeyondTable && i == 1 ? 7 : static_cast<unsigned>(i & 1));
     }
     put(5);
     if (count > 0) codes += static_cast<char>(bits);
@@ -575,6 +577,7 @@ const std::vector<FormatCase>& Cases() {
         {"BMP, top-down rows", "BMP", BmpTopDown, [] { return Cut(BmpTopDown(3, 2), 20); }},
         {"BMP, OS/2 header", "BMP", BmpOs2, [] { return Cut(BmpOs2(3, 2), 20); }},
         {"GIF", "GIF", GifOf, [] { return Gif(kHugeW, kHugeH, 1, 1); }},
+        {"GIF, an LZW code beyond the table", "GIF", GifOf, [] { return Gif(16, 3, 16, 3, true); }},
         {"GIF, an LZW code size of 12", "GIF", GifOf,
          [] {
              std::string bytes = GifOf(16, 3);
