@@ -131,9 +131,12 @@ ImageSize IconSize(std::string_view data) {
     return {SignedLe32(data, bitmap + 4), SignedLe32(data, bitmap + 8) / 2, true};
 }
 
-// Past a GIF extension's label: data blocks, each a length byte and that
-// many bytes, up to an empty one.
-Offset SkipGifBlocks(std::string_view data, Offset at) {
+// Past a GIF extension (`at` is its label): data blocks, each a length byte
+// and that many bytes, up to an empty one. The decoder takes the first block
+// of a graphic control extension (0xf9) whatever its length, even empty.
+Offset SkipGifExtension(std::string_view data, Offset at) {
+    constexpr unsigned kGraphicControl = 0xf9;
+    if (Byte(data, at++) == kGraphicControl) at += 1 + Byte(data, at);
     for (unsigned length = 1; length != 0 && at < data.size(); at += 1 + length) {
         length = Byte(data, at);
     }
@@ -161,7 +164,7 @@ ImageSize GifSize(std::string_view data) {
         const char introducer = data[at++];
         if (introducer == ';') return {};  // the end, and no image
         if (introducer == '!') {
-            at = SkipGifBlocks(data, at + 1);
+            at = SkipGifExtension(data, at);
         } else if (introducer == ',') {
             return {Le16(data, at + 4), Le16(data, at + 6), Has(data, at, 9) && LzwFits(data, at)};
         }
