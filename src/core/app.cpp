@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,14 @@ void SkipComposeTable() {
     setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
+// Whether SDL 2 may show the frames with its KMS/DRM driver: named, or
+// none named and no X or Wayland display to find first.
+bool MayUseKmsDrm() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return strcasecmp(driver, "kmsdrm") == 0;
+    return !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
+}
+
 // A fade of negative length cannot be paced: the default takes its place.
 int FadeTime() {
     return std::min(ReadAtLeast(keys::FadeTime, 0), kMaxFadeMs);
@@ -73,6 +82,24 @@ void RefreshWidgets() {
     ScreenSurface.PushHeld();
 }
 }  // namespace
+
+// SDL 1.2 on SDL 2 shows its frames through OpenGL unless told otherwise:
+// without a graphics processor that is Mesa's software OpenGL, with about
+// 45 MiB of private memory and a thread per processor. A 240x320 screen
+// needs none of it: SDL 2's software renderer, putting the frames straight
+// into the window, shows the same pixels. Its KMS/DRM driver has no such
+// way, and with the renderer SDL 2 picks there by itself the display stays
+// black: there OpenGL ES is asked for. Each setting the user has made stays;
+// the classic library reads none of them.
+void ChooseSdl2Renderer() {
+    if (MayUseKmsDrm()) {
+        setenv("SDL_RENDER_DRIVER", "opengles2", 0);
+        return;
+    }
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+}
 
 LockScreenApp::LockScreenApp() {
     printf("\n Application:\t%s\n Version:\t%s\n Author:\t%s\n Build:\t\t%s\n\n", kAppName,
@@ -151,6 +178,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 
 void LockScreenApp::startUp() {
     SkipComposeTable();
+    ChooseSdl2Renderer();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
 
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,

@@ -95,5 +95,9 @@ extern LockScreenApp app;
 // set, waits out the rest of the 1000 / FPS / ScreenMaxFPS ms budget of the
 // frame that `frame` has been timing since its start.
 void CapFrameRate(const Stopwatch& frame);
+// Before SDL_Init: on SDL 1.2 over SDL 2, SDL 2's software renderer where
+// its driver has one, OpenGL ES on its KMS/DRM driver, unless the user has
+// chosen (see app.cpp).
+void ChooseSdl2Renderer();
 // That budget in milliseconds; 0 without the cap.
 int FrameBudgetMs();

@@ -16,6 +16,21 @@ namespace {
 // Pause before waiting again when waiting for an event fails, so that a
 // failing event queue does not spin the processor.
 constexpr Uint32 kFailedWaitPauseMs = 100;
+// SDL 1.2's event queue holds at most this many events.
+constexpr int kQueueCapacity = 128;
+
+// Whether a regain of the input focus is already queued. SDL 1.2 on SDL 2
+// reports the focus lost and gained again, in one go, as its dummy driver
+// opens the window; a loss that the queue takes back leaves the program in
+// charge of the display.
+bool InputFocusRegainQueued() {
+    SDL_Event queued[kQueueCapacity];
+    const int count = SDL_PeepEvents(queued, kQueueCapacity, SDL_PEEKEVENT, SDL_ACTIVEEVENTMASK);
+    for (int i = 0; i < count; ++i) {
+        if (queued[i].active.gain != 0 && (queued[i].active.state & SDL_APPINPUTFOCUS)) return true;
+    }
+    return false;
+}
 }  // namespace
 
 void LockScreenApp::dispatchEvents() {
@@ -58,7 +73,7 @@ void LockScreenApp::dispatchEvents() {
 }
 
 void LockScreenApp::onFocusEvent(const SDL_ActiveEvent& active) {
-    if (active.gain != 0 || active.state != SDL_APPINPUTFOCUS) return;
+    if (active.gain != 0 || active.state != SDL_APPINPUTFOCUS || InputFocusRegainQueued()) return;
     // The program is losing the phone: leave the display as the phone
     // expects it, including its own LCD sleep time, which may be 0 here.
     ezx.setScreen(true);

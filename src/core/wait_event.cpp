@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawing_layer.h"
 #include "platform.h"
 #include "quit_signals.h"
 #include "stopwatch.h"
@@ -87,6 +88,8 @@ int WaitForEvent(SDL_Event* event, int timeoutMs) {
 }
 
 int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
+    // What was pushed must be on the display before the program sleeps.
+    ScreenSurface.ShowPushesBeforeSleep();
     if (count < 1) return FallbackWait(event, timeoutMs);
     // The quit signals stay blocked from the check of the queue to the
     // sleep, which alone lets them through: one that comes in between waits

@@ -13,6 +13,9 @@ constexpr int kThemePathSize = 256;
 // SDL 1.2 keeps a row's length in 16 bits: a 32-bit surface wider than this
 // would get too short rows, so text that would need one is not rendered.
 constexpr int kMaxSurfaceWidth = 0xFFFF / 4;
+// SDL 1.2 on SDL 2 reports versions from 1.2.50 on; the classic library's
+// last is 1.2.15.
+constexpr int kFirstVersionOnSdl2 = SDL_VERSIONNUM(1, 2, 50);
 // How an image's alpha channel covers what lies under it.
 enum class Coverage {
     Opaque,   // every pixel covers
@@ -219,7 +222,10 @@ SDL_Rect DrawingLayer::MakeRect(int x, int y, int w, int h) {
 
 bool DrawingLayer::Flip(SDL_Surface* surface) {
     // A failed flip is not tried again: the next drawing brings the next one.
-    if (surface && surface == screen) unshown.Clear();
+    if (surface && surface == screen) {
+        unshown.Clear();
+        pushesWaiting = false;
+    }
     if (!surface || SDL_Flip(surface) == -1) {
         ErrorReport(2, "SDL_Flip function failed.");
         return false;
@@ -248,12 +254,22 @@ bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) 
 }
 
 void DrawingLayer::NoteShown(const SDL_Rect& pushed) {
+    pushesWaiting = pushesShowLate;
     // With two buffers a push reaches the one that is not on display.
     if (!(screen->flags & SDL_DOUBLEBUF)) unshown.DropCoveredBy(pushed);
 }
 
 void DrawingLayer::ShowScreenChanges() {
     if (screen && ScreenChanged()) Flip(screen);
+}
+
+void DrawingLayer::ShowPushesBeforeSleep() {
+    if (screen && pushesWaiting) Flip(screen);
+}
+
+bool DrawingLayer::LibraryShowsPushesLate() {
+    const SDL_version* linked = SDL_Linked_Version();
+    return SDL_VERSIONNUM(linked->major, linked->minor, linked->patch) >= kFirstVersionOnSdl2;
 }
 
 void DrawingLayer::HoldPushes() {

@@ -65,6 +65,15 @@ public:
     // collected, and PushHeld pushes them all in one update.
     void HoldPushes();
     void PushHeld();
+    // Whether the library shows a push only at a later pump of its event
+    // queue, once enough time has passed since its last frame, instead of at
+    // once: SDL 1.2 on SDL 2 (sdl12-compat) does. There a push followed by a
+    // sleep outside SDL would not show until the sleep ends.
+    bool pushesShowLate = LibraryShowsPushesLate();
+    // Before a sleep outside SDL: a push that may not show yet is shown with
+    // a frame. With a library that shows pushes at once, nothing.
+    void ShowPushesBeforeSleep();
+    static bool LibraryShowsPushesLate();
     void FreeSurface(SDL_Surface* surface);
     SDL_Surface* LoadImageFile(const char* path);
     TTF_Font* LoadFont(const char* path, int size);
@@ -92,6 +101,7 @@ private:
     ScreenAreas unshown;  // drawn on the screen, not shown yet
     ScreenAreas held;     // pushed while pushes are held
     bool holding = false;
+    bool pushesWaiting = false;  // pushed since the last frame, maybe not shown
     void NoteShown(const SDL_Rect& pushed);
 };
 

@@ -71,7 +71,9 @@ void CopyRows(SDL_Surface* from, SDL_Surface* to) {
 }  // namespace
 
 bool DetectScreenSurface() {
-    state.screen = SDL_GetVideoSurface();
+    // Without video there is no screen, whatever the library still names
+    // (SDL 1.2 on SDL 2 keeps naming the surface it has freed).
+    state.screen = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoSurface() : nullptr;
     if (state.screen) return true;
     printf(
         "SK::DetectScreenSurface >> ERROR: Could not detect the screen surface.\n\t\tTry setting "

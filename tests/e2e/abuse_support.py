@@ -4,6 +4,7 @@ every screen, and running the program in a directory of its own (a theme of
 its own under data/)."""
 
 import os
+import struct
 import subprocess
 
 import emulation
@@ -76,3 +77,16 @@ def ended_at(run):
         if line.startswith("ticks "):
             return int(line.split()[1])
     return None
+
+
+def hostile_pcx(path, size=10000):
+    """An 8-bit PCX of size x size pixels in runs of 63 bytes; decoded, it
+    would show grey."""
+    header = struct.pack("<BBBBhhhhhh48sBBhh58s", 10, 5, 1, 8, 0, 0, size - 1, size - 1, 72,
+                         72, b"", 0, 1, size, 1, b"")
+    row = (b"\xff\xb0" * (size // 63)) + bytes([0xc0 | size % 63, 0xb0])
+    with open(path, "wb") as f:
+        f.write(header)
+        for _ in range(size):
+            f.write(row)
+        f.write(b"\x0c" + bytes(i for i in range(256) for _ in range(3)))

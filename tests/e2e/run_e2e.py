@@ -7,6 +7,10 @@
 In a cross build the program runs under the build's emulator, given part by
 part: --emulator=qemu-arm --emulator=-L --emulator=SYSROOT.
 
+With VORLA_E2E_SDL_DIR=DIR the program runs on the SDL 1.2 library in DIR
+instead of the one it was linked with, for example SDL 1.2 on SDL 2:
+VORLA_E2E_SDL_DIR=/usr/lib/x86_64-linux-gnu/sdl12-compat ctest -L e2e.
+
 Exit status: 0 when every test passed, 77 when every test was skipped (ctest
 shows the file as skipped), 1 otherwise. With VORLA_UPDATE_REFERENCES=1 the
 screenshot tests write their screenshots to tests/reference/ instead of
@@ -22,7 +26,20 @@ import unittest
 SKIPPED_ALL = 77
 
 
+def run_on_chosen_sdl():
+    """Starts this runner again with VORLA_E2E_SDL_DIR first on the library
+    path, so that the program, the shim and this process's own look at the
+    library (vorla_e2e.PUSHES_SHOW_LATE) all find the same SDL."""
+    chosen = os.environ.get("VORLA_E2E_SDL_DIR", "")
+    path = os.environ.get("LD_LIBRARY_PATH", "")
+    if not chosen or path.split(":")[0] == chosen:
+        return
+    os.environ["LD_LIBRARY_PATH"] = chosen + (":" + path if path else "")
+    os.execv(sys.executable, [sys.executable] + sys.argv)
+
+
 def main():
+    run_on_chosen_sdl()
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--shim", required=True)

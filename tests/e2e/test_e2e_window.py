@@ -7,15 +7,17 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (BOTH_PANELS_SHOWN, DARK_QUIT_TRACE, INFO_MIN_VISIBLE, QUIT_TRACE,
-                       SLIDER_MIN_VISIBLE, START_TRACE, Geometry, Started, VirtualDisplay,
-                       fade_in_trace, fade_out_trace, needs_theme, wait_for_screen)
+from vorla_e2e import (BOTH_PANELS_SHOWN, DARK_QUIT_TRACE, ENABLE_FADE, INFO_MIN_VISIBLE,
+                       LIGHT_TIME, LIGHT_UP_KEY, PPOLL_SYSCALL, QUIT_TRACE, SLIDER_MIN_VISIBLE,
+                       START_TRACE, Geometry, Page, Started, VirtualDisplay, fade_in_trace,
+                       fade_out_trace, needs_theme, wait_for_screen)
 
 
 @unittest.skipUnless(VirtualDisplay.available(), "needs Xvfb, xdotool and ImageMagick's import")
 # Under qemu-user the window stays black in Xvfb's screenshots: the window
 # tests run in the host's builds only.
 @unittest.skipIf(emulation.emulator(), "the window is not drawn under emulation")
+@unittest.skipUnless(PPOLL_SYSCALL, "needs the number of ppoll on this machine")
 @needs_theme
 class Window(unittest.TestCase):
     def setUp(self):
@@ -76,6 +78,36 @@ class Window(unittest.TestCase):
         self.assertTrue(started.running())
         run = self.end_with_sigterm(started)
         self.assertEqual(START_TRACE + ["vibrate 50"] + QUIT_TRACE, run.trace)
+
+    def tap(self, started, point):
+        started.wait_until_idle()
+        self.display.point_at(*point)
+        self.display.xdotool("mousedown", 1, "sleep", 0.04, "mouseup", 1)
+
+    def test_a_settings_visit_shows_each_page_in_the_window(self):
+        # The page slides in, the list is redrawn row by row, the soft
+        # keyboard slides in and types, the list glides, the key capture
+        # waits: each must be on the display when the program sleeps.
+        page = Page()
+        started = self.start("window-settings")
+        x, y = page.panel_strip
+        started.wait_until_idle()
+        self.display.drag(x, y, [(0, 20)] * ((page.panel_drop + 19) // 20))
+        self.tap(started, page.settings_button)
+        wait_for_screen(self, started, self.display, "settings_top")
+        self.tap(started, page.row_centre(ENABLE_FADE))
+        self.tap(started, page.row_centre(LIGHT_TIME))
+        for point in (page.backspace(), page.digit(1), page.digit(2)):
+            self.tap(started, point)
+        wait_for_screen(self, started, self.display, "settings_keyboard")
+        self.tap(started, page.enter())
+        x, y = page.row_centre(1)
+        started.wait_until_idle()
+        self.display.drag(x, y, [(0, -1)] * 3 + [(0, -20)] * 5)
+        wait_for_screen(self, started, self.display, "settings_end")
+        self.tap(started, page.row_centre(LIGHT_UP_KEY, page.end_scroll))
+        wait_for_screen(self, started, self.display, "settings_capture")
+        self.end_with_sigterm(started)
 
     def test_the_light_up_key_wakes_the_dark_window(self):
         started = self.start("window-wake", config={("FPS", "LightTime"): 2})

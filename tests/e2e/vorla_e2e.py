@@ -29,6 +29,11 @@ SANITIZE = os.environ.get("VORLA_E2E_SANITIZE", "OFF").upper() in ("ON", "1", "T
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 REFERENCE_DIR = os.path.join(SOURCE_DIR, "tests", "reference")
 UPDATE_REFERENCES = os.environ.get("VORLA_UPDATE_REFERENCES", "") not in ("", "0")
+# The number of ppoll, the program's sleep while it waits for input, on the
+# machines whose builds run the window tests.
+PPOLL_SYSCALL = {"x86_64": 271, "aarch64": 73}.get(os.uname().machine)
+# How long the program must sleep there untouched to count as idle.
+IDLE_S = 0.3
 
 
 
@@ -360,6 +365,26 @@ def saved_settings(changed):
     return {key: text(changed.get(key, DEFAULTS[key])) for key in SETTINGS_KEYS}
 
 
+def sdl_shows_pushes_late():
+    """Whether the SDL 1.2 that the program runs on (the one this process
+    finds) is SDL 1.2 on SDL 2, versions from 1.2.50 on, which shows pushed
+    rectangles only at a later pump of its queue: there the program shows
+    what it pushed with a frame before it sleeps. A cross build's program
+    runs on its sysroot's library, which this process cannot load: taken as
+    the classic one."""
+    if emulation.emulator():
+        return False
+    try:
+        sdl = ctypes.CDLL("libSDL-1.2.so.0")
+    except OSError:
+        return False
+    sdl.SDL_Linked_Version.restype = ctypes.POINTER(ctypes.c_uint8 * 3)
+    return tuple(sdl.SDL_Linked_Version().contents) >= (1, 2, 50)
+
+
+PUSHES_SHOW_LATE = sdl_shows_pushes_late()
+
+
 def font_height(path, size):
     """The line height SDL_ttf gives the font: every row of the list is a
     label line over a value line of this height."""
@@ -569,6 +594,31 @@ class Started:
                 raise AssertionError("no %s:\n%s" % (what, self.finish().describe()))
             time.sleep(0.05)
 
+    def sleep_state(self):
+        """(in its input wait, voluntary context switches) of the program's
+        main thread; (False, None) once it has ended."""
+        task = "/proc/%d/task/%d/" % (self.process.pid, self.process.pid)
+        try:
+            with open(task + "syscall") as f:
+                syscall = f.read().split()[0]
+            with open(task + "status") as f:
+                switches = [line for line in f if line.startswith("voluntary_ctxt_switches:")]
+        except (FileNotFoundError, ProcessLookupError, IndexError):
+            return False, None
+        return syscall == str(PPOLL_SYSCALL), switches[0] if switches else None
+
+    def idle(self):
+        """Whether the program sleeps in its wait for input and has not woken
+        for IDLE_S: it has handled every input and shown what it drew."""
+        asleep, switches = self.sleep_state()
+        if not asleep:
+            return False
+        time.sleep(IDLE_S)
+        return self.sleep_state() == (True, switches)
+
+    def wait_until_idle(self):
+        self.wait_for(self.idle, "sleep in the wait for input")
+
     def wait_for_trace(self, line, count=1):
         self.wait_for(lambda: self.trace.count(line) >= count,
                       "'%s' in the device trace" % line)
@@ -714,18 +764,11 @@ class VirtualDisplay(Xvfb):
         self.xdotool("key", name)
 
 
-def wait_for_screen(test, started, display, name, guard_s=30):
-    """Takes screenshots of the window until one matches the reference
-    e2e_<name>.png (the program draws a frame soon after an input); fails
-    with the last difference when none does."""
+def wait_for_screen(test, started, display, name):
+    """Once the program sleeps in its wait for input, with every input
+    handled, the window must show the reference e2e_<name>.png: what the
+    program pushed is on the display before it sleeps."""
+    started.wait_until_idle()
     path = os.path.join(started.workdir, "%s.png" % name)
-    deadline = time.monotonic() + guard_s
-    while True:
-        display.screenshot(path)
-        difference = Difference(load_image(path), load_image(reference_path(name)), 8)
-        if difference.differing <= 40:
-            return
-        if time.monotonic() > deadline or not started.running():
-            check_screenshot(test, path, name)
-            return
-        time.sleep(0.1)
+    display.screenshot(path)
+    check_screenshot(test, path, name)

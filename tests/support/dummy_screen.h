@@ -20,6 +20,12 @@ inline void OpenDummyScreen(Uint32 surfaceFlags = SDL_SWSURFACE) {
     ASSERT_EQ(TTF_Init(), 0);
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, surfaceFlags);
     ASSERT_NE(ScreenSurface.screen, nullptr) << SDL_GetError();
+    // What the library reports as the window opens (SDL 1.2 on SDL 2: the
+    // focus lost and gained) is no test's input.
+    SDL_PumpEvents();
+    SDL_Event opened;
+    while (SDL_PeepEvents(&opened, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+    }
 }
 
 inline void CloseDummyScreen() {

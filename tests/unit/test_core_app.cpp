@@ -232,11 +232,15 @@ TEST_F(CoreAppDeathTest, ALitUntouchedScreenPushesOnlyWhatARefreshChanges) {
     const std::vector<std::string> expected = ReadLines(notes);
     const std::vector<std::string> pushed = ReadLines(pushes);
     ASSERT_EQ(expected.size(), 1u);
-    ASSERT_EQ(pushed.size(), 2u) << ReadFile(pushes).value_or("");
-    EXPECT_EQ(pushed[0], expected[0]);
+    // A library that shows pushes late shows the refresh with a frame
+    // before the program sleeps.
+    std::vector<std::string> refresh = {expected[0]};
+    if (ScreenSurface.pushesShowLate) refresh.push_back("4002 flip");
+    ASSERT_EQ(pushed.size(), refresh.size() + 1) << ReadFile(pushes).value_or("");
+    EXPECT_EQ(std::vector<std::string>(pushed.begin(), pushed.end() - 1), refresh);
     // The pressed settings button, shown with a frame.
-    const int pressShownMs = std::stoi(pushed[1]);
-    EXPECT_EQ(pushed[1], std::to_string(pressShownMs) + " flip");
+    const int pressShownMs = std::stoi(pushed.back());
+    EXPECT_EQ(pushed.back(), std::to_string(pressShownMs) + " flip");
     EXPECT_GE(pressShownMs, 4500);
     EXPECT_LE(pressShownMs, 4500 + 1000 / 55);
 }
@@ -335,3 +339,70 @@ TEST_F(CoreAppDeathTest, FailedStartUpIsCriticalAndKeepsTheSavedClock) {
 }
 
 }  // namespace
+
+// Before SDL_Init the program asks SDL 2 (under SDL 1.2 on SDL 2) for its
+// software renderer, but for OpenGL ES where the KMS/DRM driver may be the
+// one (it shows nothing otherwise), and never over the user's own choice.
+TEST(Sdl2RendererTest, SoftwareWhereTheDriverHasAFramebufferOpenGlEsOnKmsDrm) {
+    const char* const names[] = {"SDL_VIDEODRIVER",
+                                 "DISPLAY",
+                                 "WAYLAND_DISPLAY",
+                                 "SDL_RENDER_DRIVER",
+                                 "SDL_FRAMEBUFFER_ACCELERATION",
+                                 "SDL12COMPAT_OPENGL_SCALING"};
+    struct Case {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        const char* userRenderer;
+        const char* renderer;  // SDL_RENDER_DRIVER afterwards (null: unset)
+        const char* acceleration;
+    };
+    const Case cases[] = {
+        {nullptr, ":1", nullptr, nullptr, "software", "0"},
+        {nullptr, nullptr, "wayland-0", nullptr, "software", "0"},
+        {"x11", nullptr, nullptr, nullptr, "software", "0"},
+        {"dummy", nullptr, nullptr, nullptr, "software", "0"},
+        {nullptr, ":1", nullptr, "opengl", "opengl", "0"},
+        {"kmsdrm", ":1", nullptr, nullptr, "opengles2", nullptr},
+        {"KMSDRM", nullptr, nullptr, nullptr, "opengles2", nullptr},
+        {nullptr, nullptr, nullptr, nullptr, "opengles2", nullptr},
+        {"", nullptr, nullptr, nullptr, "opengles2", nullptr},
+        {"kmsdrm", nullptr, nullptr, "software", "software", nullptr},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names) {
+        if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    }
+    const auto setOrClear = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    const auto valueOf = [](const char* name) {
+        const char* value = getenv(name);
+        return std::string(value ? value : "(unset)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "driver " << (c.driver ? c.driver : "(unset)")
+                                        << " display " << (c.display ? c.display : "(unset)"));
+        for (const char* name : names)
+            unsetenv(name);
+        setOrClear("SDL_VIDEODRIVER", c.driver);
+        setOrClear("DISPLAY", c.display);
+        setOrClear("WAYLAND_DISPLAY", c.wayland);
+        setOrClear("SDL_RENDER_DRIVER", c.userRenderer);
+        ChooseSdl2Renderer();
+        EXPECT_EQ(valueOf("SDL_RENDER_DRIVER"), c.renderer ? c.renderer : "(unset)");
+        EXPECT_EQ(valueOf("SDL_FRAMEBUFFER_ACCELERATION"),
+                  c.acceleration ? c.acceleration : "(unset)");
+        EXPECT_EQ(valueOf("SDL12COMPAT_OPENGL_SCALING"),
+                  c.acceleration ? c.acceleration : "(unset)");
+    }
+    for (const char* name : names)
+        unsetenv(name);
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+}

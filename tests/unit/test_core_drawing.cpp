@@ -66,6 +66,13 @@ Uint32 PixelAt(SDL_Surface* surface, int x, int y) {
     return reinterpret_cast<const Uint32*>(row)[x];
 }
 
+// The pixel's colour bits alone: SDL 1.2 on SDL 2 fills a surface's unused
+// byte where it blends.
+Uint32 ColourAt(SDL_Surface* surface, int x, int y) {
+    const SDL_PixelFormat* f = surface->format;
+    return PixelAt(surface, x, y) & (f->Rmask | f->Gmask | f->Bmask);
+}
+
 void SetPixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
     reinterpret_cast<Uint32*>(row)[x] = value;
@@ -444,6 +451,60 @@ TEST_F(CoreDrawingTest, HeldPushesReachTheDisplayInOneUpdate) {
     EXPECT_EQ(updatedRects.size(), 1u);
 }
 
+// A library that shows pushes late (SDL 1.2 on SDL 2) gets a frame for what
+// was pushed since the last one before the program sleeps; one that shows
+// them at once gets none.
+TEST_F(CoreDrawingTest, PushesNotYetShownGetAFrameBeforeASleep) {
+    SDL_Surface* screen = ScreenSurface.screen;
+    SDL_Surface* other = Own(MarkedPicture(2, 20, 10));
+    const struct {
+        const char* what;
+        bool late;
+        std::function<void()> push;
+        int frames;
+    } cases[] = {
+        {"nothing pushed", true, [] {}, 0},
+        {"a rectangle pushed", true, [] { UpdateScreenRect(10, 10, 20, 10); }, 1},
+        {"held pushes pushed together", true,
+         [] {
+             ScreenSurface.HoldPushes();
+             UpdateScreenRect(10, 10, 20, 10);
+             UpdateScreenRect(100, 200, 20, 10);
+             ScreenSurface.PushHeld();
+         },
+         1},
+        {"pushes still held", true,
+         [] {
+             ScreenSurface.HoldPushes();
+             UpdateScreenRect(10, 10, 20, 10);
+         },
+         0},
+        {"a push, then a frame", true,
+         [&] {
+             UpdateScreenRect(10, 10, 20, 10);
+             ScreenSurface.Flip(screen);
+         },
+         0},
+        {"a push of another surface", true, [&] { ScreenSurface.UpdateRect(other, 0, 0, 20, 10); },
+         0},
+        {"a rectangle pushed, the library shows it at once", false,
+         [] { UpdateScreenRect(10, 10, 20, 10); }, 0},
+    };
+    const bool linked = ScreenSurface.pushesShowLate;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenSurface.pushesShowLate = c.late;
+        ScreenSurface.Flip(screen);
+        c.push();
+        const int flipsBefore = push_record::Flips();
+        ScreenSurface.ShowPushesBeforeSleep();
+        ScreenSurface.ShowPushesBeforeSleep();
+        EXPECT_EQ(push_record::Flips() - flipsBefore, c.frames);
+        ScreenSurface.PushHeld();
+    }
+    ScreenSurface.pushesShowLate = linked;
+}
+
 // A 2x2 TGA file (which SDL_image reads by its extension): blue, green, red
 // and, with 32 bits, alpha per pixel, bottom row first.
 void WriteTga(const std::string& path, int bits, const std::vector<Uint8>& bgra) {
@@ -521,7 +582,7 @@ TEST_F(CoreDrawingTest, ImagesAreConvertedToTheCheapestFormThatLooksTheSame) {
             if (i == 3 && c.lastAlpha != 0 && c.lastAlpha != 255) continue;  // blended
             const Uint8* shown = (i == 3 && c.lastAlpha == 0) ? under : colours[i];
             // Bottom row first in the file: pixel i is at (i % 2, 1 - i / 2).
-            EXPECT_EQ(PixelAt(ScreenSurface.screen, i % 2, 1 - i / 2),
+            EXPECT_EQ(ColourAt(ScreenSurface.screen, i % 2, 1 - i / 2),
                       SDL_MapRGB(ScreenSurface.screen->format, shown[0], shown[1], shown[2]))
                 << "pixel " << i;
         }

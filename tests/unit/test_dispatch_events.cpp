@@ -1,5 +1,6 @@
 // The lock screen's event dispatch: touches driving the widgets while lit,
 // the light-up key while dark, and the ways out (SDL_QUIT, focus loss).
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -302,21 +303,29 @@ TEST_F(DispatchTest, DarkWaitRetriesAfterAFailedWaitWithoutSpinning) {
     EXPECT_GE(fake_clock::waitedMs(), 500u);
 }
 
+// A loss of the input focus whose regain is already queued (as SDL 1.2 on
+// SDL 2 reports the opening of a window on its dummy driver) does nothing
+// either.
 TEST_F(DispatchTest, FocusEventsOtherThanInputFocusLossDoNothing) {
-    struct Case {
-        int gain, state;
+    const std::vector<std::vector<SDL_Event>> cases = {
+        {fake_clock::active(1, SDL_APPINPUTFOCUS)},
+        {fake_clock::active(0, SDL_APPMOUSEFOCUS)},
+        {fake_clock::active(0, SDL_APPACTIVE)},
+        {fake_clock::active(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)},
+        {fake_clock::active(0, SDL_APPINPUTFOCUS), fake_clock::active(1, SDL_APPINPUTFOCUS)},
+        {fake_clock::active(0, SDL_APPMOUSEFOCUS), fake_clock::active(0, SDL_APPINPUTFOCUS),
+         fake_clock::active(1, SDL_APPMOUSEFOCUS),
+         fake_clock::active(1, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)},
     };
-    const Case cases[] = {{1, SDL_APPINPUTFOCUS},
-                          {0, SDL_APPMOUSEFOCUS},
-                          {0, SDL_APPACTIVE},
-                          {0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS}};
     for (int lit : {1, 0}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message()
-                         << "lit " << lit << " gain " << c.gain << " state " << c.state);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "lit " << lit << " case " << i);
             app.lit = lit;
-            Queue({fake_clock::active(c.gain, c.state)});
+            for (SDL_Event e : cases[i])
+                SDL_PushEvent(&e);
             app.dispatchEvents();
+            while (app.lit == 0 && SDL_PollEvent(nullptr))
+                app.dispatchEvents();
             EXPECT_TRUE(app.running);
             EXPECT_FALSE(app.userActivity);
         }
@@ -346,20 +355,32 @@ protected:
     EzxDevice savedDevice;
 };
 
+// A loss that nothing in the queue takes back ends the program, also when
+// only the pointer comes back or when the focus is lost again after a regain.
 TEST_F(DispatchExitTest, LosingInputFocusRestoresTheDisplayAndExits) {
+    const std::vector<std::vector<SDL_Event>> cases = {
+        {fake_clock::active(0, SDL_APPINPUTFOCUS)},
+        {fake_clock::active(0, SDL_APPINPUTFOCUS), fake_clock::active(1, SDL_APPMOUSEFOCUS)},
+        {fake_clock::active(0, SDL_APPINPUTFOCUS), fake_clock::active(1, SDL_APPINPUTFOCUS),
+         fake_clock::active(0, SDL_APPINPUTFOCUS)},
+    };
     for (int lit : {1, 0}) {
-        SCOPED_TRACE(lit);
-        std::remove(trace.c_str());
-        EXPECT_EXIT(
-            {
-                app.lit = lit;
-                Queue({fake_clock::active(0, SDL_APPINPUTFOCUS)});
-                app.dispatchEvents();
-            },
-            testing::ExitedWithCode(1), "");
-        const std::vector<std::string> want{"screen on", "lcd-sleep 45", "backlight 0",
-                                            "backlight 80"};
-        EXPECT_EQ(ReadLines(trace), want);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "lit " << lit << " case " << i);
+            std::remove(trace.c_str());
+            EXPECT_EXIT(
+                {
+                    app.lit = lit;
+                    for (SDL_Event e : cases[i])
+                        SDL_PushEvent(&e);
+                    for (;;)
+                        app.dispatchEvents();
+                },
+                testing::ExitedWithCode(1), "");
+            const std::vector<std::string> want{"screen on", "lcd-sleep 45", "backlight 0",
+                                                "backlight 80"};
+            EXPECT_EQ(ReadLines(trace), want);
+        }
     }
 }
 

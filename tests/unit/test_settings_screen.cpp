@@ -143,7 +143,11 @@ TEST_F(ScreenPageTest, AfterOpeningTheScreenShowsTheComposedPage) {
                                                                y * shown->pitch + x * bpp);
             const Uint32 onPage = *reinterpret_cast<Uint32*>(
                 static_cast<Uint8*>(screen.page->pixels) + y * screen.page->pitch + x * bpp);
-            EXPECT_EQ(onScreen, onPage) << x << "," << y;
+            // Only the colour counts: SDL 1.2 on SDL 2 fills the screen's
+            // unused byte where it blends.
+            const Uint32 colour =
+                shown->format->Rmask | shown->format->Gmask | shown->format->Bmask;
+            EXPECT_EQ(onScreen & colour, onPage & colour) << x << "," << y;
         }
     }
     // The list sits under the upper divider and ends at the list's bottom row.

@@ -1,0 +1,173 @@
+"""The wallpaper in every format that Pillow (and, for XPM, ImageMagick when
+installed) writes, and an XV thumbnail written here: each shows on the lock
+screen, and the phone unlocks. A theme image in another format than its
+name says (the clock background saved as TIFF with alpha) is drawn, not its
+stand-in. Hostile wallpapers whose whole, decodable pictures are far above
+the pixel bound (a PCX of 10000x10000, a PBM of 11000x11000, a PGM of
+4000x4000) count as missing: the screen under the widgets stays black, and
+the phone unlocks as always."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+from PIL import Image
+
+from abuse_support import ended_at, hostile_pcx, run_in, unlock_gesture
+from vorla_e2e import (DATA_DIR, QUIT_TRACE, SCREEN_H, SCREEN_W, STAND_IN_BORDER, Script,
+                       fresh_workdir, load_image, needs_theme)
+
+WORK = Script.WORKDIR
+COLOUR = (200, 60, 30)
+# A place of the screen that no widget covers while the panels are hidden:
+# below the clock, above the slider's strip.
+FREE = (120, 250)
+# The clock's top-left corner, where its stand-in draws its border.
+CLOCK_CORNER = (0, 120)
+# Lossy formats may move a channel by a few levels.
+LOSSY_TOLERANCE = 12
+
+
+def pillow_writer(fmt, mode="RGB", **options):
+    def write(path):
+        image = Image.new("RGB", (SCREEN_W, SCREEN_H), COLOUR).convert(mode)
+        image.save(path, fmt, **options)
+        return image.convert("RGB").getpixel(FREE)
+    return write
+
+
+def xpm_writer(path):
+    """An XPM through ImageMagick, or None when it is not installed."""
+    png = path + ".png"
+    Image.new("RGB", (SCREEN_W, SCREEN_H), COLOUR).save(png)
+    try:
+        done = subprocess.run(["convert", png, "xpm:" + path], capture_output=True)
+    except FileNotFoundError:
+        return None
+    return COLOUR if done.returncode == 0 else None
+
+
+def xv_writer(path):
+    """An XV thumbnail: one byte per pixel, 3 bits red, 3 green, 2 blue."""
+    with open(path, "wb") as f:
+        f.write(b"P7 332\n#END_OF_COMMENTS\n%d %d 255\n" % (SCREEN_W, SCREEN_H)
+                + b"\xe0" * (SCREEN_W * SCREEN_H))
+    return (255, 0, 0)
+
+
+WRITERS = {
+    "PNG": pillow_writer("PNG"),
+    "JPEG": pillow_writer("JPEG", quality=95),
+    "BMP": pillow_writer("BMP"),
+    "GIF": pillow_writer("GIF", mode="P"),
+    "PCX": pillow_writer("PCX"),
+    "PPM": pillow_writer("PPM"),
+    "PGM": pillow_writer("PPM", mode="L"),
+    "PBM": pillow_writer("PPM", mode="1"),
+    "TIFF": pillow_writer("TIFF"),
+    "TGA": pillow_writer("TGA"),
+    "WebP": pillow_writer("WEBP", quality=95),
+    "WebP, lossless": pillow_writer("WEBP", lossless=True),
+    "XPM": xpm_writer,
+    "XV": xv_writer,
+}
+LOSSY = {"JPEG", "WebP"}
+
+
+def hostile_pnm(kind, size):
+    """A raw PBM (white when decoded) or PGM (grey) of size x size pixels."""
+    def write(path):
+        with open(path, "wb") as f:
+            f.write(b"P%d\n%d %d\n" % (kind, size, size) + (b"255\n" if kind != 4 else b""))
+            row = (size + 7) // 8 if kind == 4 else size
+            f.write((b"\x00" if kind == 4 else b"\x33") * (row * size))
+    return write
+
+
+HOSTILE = {
+    "PCX 10000x10000": hostile_pcx,
+    "PBM 11000x11000": hostile_pnm(4, 11000),
+    "PGM 4000x4000": hostile_pnm(5, 4000),
+}
+
+
+def theme_table(workdir, wallpaper):
+    path = os.path.join(workdir, "theme.cfg")
+    with open(path, "w") as f:
+        f.write("[THEME_CONFIG_TABLE]\nWallPaper = %s\n" % wallpaper)
+    return path
+
+
+def session(script):
+    """A screenshot of the lock screen, then the unlock; a quit follows in
+    case the unlock does not happen. Returns the time of that quit."""
+    script.shot(500, WORK + "/screen.bmp")
+    quit_at = unlock_gesture(script, 1000) + 2000
+    script.quit(quit_at)
+    return quit_at
+
+
+def close_to(a, b, tolerance):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+@needs_theme
+class WallpaperFormats(unittest.TestCase):
+    def run_with_wallpaper(self, label, write):
+        """Runs a session on the shipped theme with the wallpaper write(path)
+        made; returns the run and what write returned."""
+        workdir = fresh_workdir("wallpapers/" + label.replace(" ", "-"))
+        root = os.path.join(workdir, "root")
+        shutil.copytree(DATA_DIR, os.path.join(root, "data"))
+        wallpaper = os.path.join(workdir, "wallpaper.img")
+        made = write(wallpaper)
+        script = Script()
+        quit_at = session(script)
+        run = run_in(workdir, root, script,
+                     extra_env={"VORLA_THEME_CONFIG": theme_table(workdir, wallpaper)})
+        where = "%s:\n%s%s" % (label, run.describe(), run.stderr)
+        self.assertEqual(1, run.returncode, where)
+        self.assertEqual(QUIT_TRACE, run.trace[-len(QUIT_TRACE):], where)
+        self.assertLess(ended_at(run), quit_at, "no unlock: " + where)
+        os.remove(wallpaper)
+        return run, made, where
+
+    def test_a_wallpaper_of_every_format_shows(self):
+        for label, write in WRITERS.items():
+            with self.subTest(label):
+                run, colour, where = self.run_with_wallpaper(label, write)
+                if colour is None:
+                    print("%s: not made (ImageMagick is not installed)" % label)
+                    continue
+                shown = load_image(run.path("screen.bmp")).getpixel(FREE)
+                tolerance = LOSSY_TOLERANCE if label in LOSSY else 0
+                self.assertTrue(close_to(colour, shown, tolerance),
+                                "%s shown for %s; %s" % (shown, colour, where))
+
+    def test_hostile_wallpapers_count_as_missing(self):
+        for label, write in HOSTILE.items():
+            with self.subTest(label):
+                run, _, where = self.run_with_wallpaper(label, write)
+                shown = load_image(run.path("screen.bmp")).getpixel(FREE)
+                self.assertEqual((0, 0, 0), shown, where)
+
+    def test_a_theme_image_in_another_format_than_its_name_is_drawn(self):
+        workdir = fresh_workdir("wallpapers/clock-as-tiff")
+        root = os.path.join(workdir, "root")
+        shutil.copytree(DATA_DIR, os.path.join(root, "data"))
+        clock = os.path.join(root, "data", "wdg_clock", "bg.png")
+        with Image.open(clock) as image:
+            image.convert("RGBA").save(clock, "TIFF")
+        script = Script()
+        script.shot(500, WORK + "/screen.bmp")
+        script.quit(1000)
+        run = run_in(workdir, root, script)
+        where = run.describe() + run.stderr
+        self.assertEqual(1, run.returncode, where)
+        shown = load_image(run.path("screen.bmp")).getpixel(CLOCK_CORNER)
+        self.assertNotEqual(STAND_IN_BORDER, shown, where)
+
+
+if __name__ == "__main__":
+    unittest.main()
