@@ -30,7 +30,6 @@ public:
     Cursor(std::string_view data, Offset at) : data_(data), at_(at) {}
 
     bool ok() const { return ok_; }
-    Offset at() const { return at_; }
 
     uint32_t U32() {
         if (!Take(4)) return 0;
