@@ -672,7 +672,9 @@ protected:
     }
 
     static std::string Detected(const std::string& bytes) {
+        // SDL 1.2 over SDL 2 makes no source of no bytes.
         SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!source) return "";
         std::string name = DetectImageFormat(source).name;
         SDL_RWclose(source);
         return name;
