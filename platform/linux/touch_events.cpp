@@ -77,12 +77,18 @@ std::string Joined(const std::vector<std::string>& words, const char* separator)
 
 double Normalised(const Range& range, int value) {
     if (range.maximum <= range.minimum) return 0;
-    return static_cast<double>(value - range.minimum) / (range.maximum - range.minimum);
+    // In doubles: a device may declare the whole range of int, whose width
+    // overflows an int.
+    const double minimum = range.minimum;
+    return (value - minimum) / (range.maximum - minimum);
 }
 
+// Any calibrated place, however far off (or not a number), lands on the
+// screen.
 Sint16 Pixel(double normalised, int size) {
-    const long pixel = std::lround(normalised * (size - 1));
-    return static_cast<Sint16>(std::clamp<long>(pixel, 0, size - 1));
+    const double scaled = normalised * (size - 1);
+    if (!(scaled > 0)) return 0;
+    return static_cast<Sint16>(std::lround(std::min(scaled, static_cast<double>(size - 1))));
 }
 
 SDL_Event ButtonEvent(Uint8 type, const SDL_Rect& point) {
