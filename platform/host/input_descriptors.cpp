@@ -9,6 +9,16 @@
 void PlatformOpenInput() {}
 void PlatformPumpInput() {}
 
+// SDL 1.2's events carry no time.
+bool PlatformEventTime(const SDL_Event&, Uint32&) {
+    return false;
+}
+
+// A desktop keyboard can send any key symbol SDL has.
+bool PlatformKeyCanBeSent(int sym) {
+    return sym >= 1 && sym < SDLK_LAST;
+}
+
 int PlatformInputDescriptors(int* fds, int capacity) {
     if (!fds || capacity < 1) return 0;
     SDL_SysWMinfo info;

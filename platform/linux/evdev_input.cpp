@@ -394,3 +394,16 @@ void PlatformPumpInput() {
         Push(events);
     }
 }
+
+// The reader does not keep the kernel's report times yet.
+bool PlatformEventTime(const SDL_Event&, Uint32&) {
+    return false;
+}
+
+bool PlatformKeyCanBeSent(int sym) {
+    if (sym == SDLK_UNKNOWN) return false;
+    for (int code = 0; code <= KEY_MAX; ++code) {
+        if (touch::KeySymbol(code) == sym) return true;
+    }
+    return false;
+}
