@@ -1,15 +1,18 @@
 """Saving the configuration under faults: a read-only configuration
 directory, a full disk, another program editing the file while the program
-saves it, and the saving process killed at random moments. The program
-never crashes on a failed save and its way out still restores the display;
-the file always parses and holds a whole save, old or new, and an edit made
-from outside during a save is kept with the save."""
+saves it, the saving process killed at random moments, and two processes
+saving the same file at once. The program never crashes on a failed save
+and its way out still restores the display; the file always parses and
+holds a whole save, old or new, an edit made from outside during a save is
+kept with the save, and savers at once lose none of their saves."""
 
 import os
 import random
+import shutil
 import signal
 import stat
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -119,6 +122,60 @@ class KilledWhileSaving(unittest.TestCase):
             self.assertEqual(1, len({values.get(key) for key in SAVER_KEYS}), where)
             # At most the temporary file of the save that was cut short is left.
             self.assertLessEqual(len(os.listdir(config_dir)), 2, where)
+
+
+def tmpfs_directory(name):
+    """A fresh directory on a tmpfs (/dev/shm first), where saves are not
+    slowed by a disk, so that savers overlap most; in the work directory when
+    no tmpfs is writable."""
+    with open("/proc/mounts") as f:
+        mounts = [fields[1] for fields in (line.split() for line in f) if fields[2] == "tmpfs"]
+    for mount in sorted(mounts, key=lambda path: path != "/dev/shm"):
+        if os.access(mount, os.W_OK | os.X_OK):
+            return tempfile.mkdtemp(prefix="vorla-%s-" % name, dir=mount)
+    return os.path.join(fresh_workdir(name), "config")
+
+
+def start_together(commands):
+    """Starts each (argv, env) stopped and lets them all go at once."""
+    processes = []
+    for argv, env in commands:
+        # The shell stops itself before it becomes the saver.
+        line = ["sh", "-c", 'kill -STOP $$; exec "$@"', "sh"] + argv
+        processes.append(subprocess.Popen(line, env=env, stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT, text=True))
+    for process in processes:
+        os.waitpid(process.pid, os.WUNTRACED)
+    for process in processes:
+        os.kill(process.pid, signal.SIGCONT)
+    return processes
+
+
+@unittest.skipUnless(os.path.exists(CONFIG_SAVER), "the configuration saver is not built")
+class SavedAtOnce(unittest.TestCase):
+    """Savers of different keys of one file, started at the same moment.
+    CI runs one small round; tests/faults/run-savers runs many large ones."""
+    ROUNDS = int(os.environ.get("VORLA_SAVERS_ROUNDS", "1"))
+    SAVES = int(os.environ.get("VORLA_SAVERS_SAVES", "200"))
+    SAVERS = int(os.environ.get("VORLA_SAVERS", "2"))
+
+    def test_savers_at_once_lose_no_save(self):
+        groups = ["SAVER_%d" % (i + 1) for i in range(self.SAVERS)]
+        for round_number in range(self.ROUNDS):
+            config_dir = tmpfs_directory("savers")
+            self.addCleanup(shutil.rmtree, config_dir, True)
+            env = dict(os.environ, VORLA_CONFIG_DIR=config_dir)
+            savers = start_together(
+                [emulation.command(CONFIG_SAVER, env, [str(self.SAVES), group])
+                 for group in groups])
+            outputs = [saver.communicate()[0] for saver in savers]
+            where = "round %d of %d x %d saves" % (round_number, self.SAVERS, self.SAVES)
+            # Each saver saw every save of its own land on top of the one before.
+            for group, saver, output in zip(groups, savers, outputs):
+                self.assertEqual((0, ""), (saver.returncode, output), "%s, %s" % (where, group))
+            values = read_config(os.path.join(config_dir, "config"))
+            self.assertEqual({(group, "Save"): str(self.SAVES) for group in groups}, values, where)
+            self.assertEqual(["config"], os.listdir(config_dir), where)
 
 
 if __name__ == "__main__":
