@@ -352,58 +352,93 @@ TEST(PlatformConfig, ABatchThatCannotBeSavedKeepsTheOldFile) {
     EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
 }
 
+using Links = std::vector<std::pair<std::string, std::string>>;
+
+// `count` links from "config" through chain/1, chain/2 ... (each naming the
+// next relative to its own directory) to real.cfg.
+Links LinkChain(int count) {
+    Links links;
+    std::string from = "config";
+    for (int i = 1; i < count; ++i) {
+        links.emplace_back(from, i == 1 ? "chain/1" : std::to_string(i));
+        from = "chain/" + std::to_string(i);
+    }
+    links.emplace_back(from, count == 1 ? "real.cfg" : "../real.cfg");
+    return links;
+}
+
 TEST(PlatformConfig, ALinkedFileStaysLinkedAndItsTargetGetsTheSave) {
     const struct Case {
         const char* label;
         // (link, target) pairs made in order, under the scratch directory
         // ('/' at the start: the target is absolute there).
-        std::vector<std::pair<const char*, const char*>> links;
-        const char* target;  // the file that gets the save; null: none does
+        Links links;
+        const char* target;  // the file at the end of the links; null: none
         bool targetThere;
+        bool saved;
     } cases[] = {
-        {"a link beside its file", {{"config", "real.cfg"}}, "real.cfg", true},
+        {"a link beside its file", {{"config", "real.cfg"}}, "real.cfg", true, true},
         {"a chain into other directories",
          {{"config", "links/second"}, {"links/second", "/files/real.cfg"}},
          "files/real.cfg",
+         true,
          true},
-        {"a link to a file not there yet", {{"config", "files/new.cfg"}}, "files/new.cfg", false},
-        {"a loop of links", {{"config", "loop"}, {"loop", "config"}}, nullptr, false},
+        {"a link to a file not there yet",
+         {{"config", "files/new.cfg"}},
+         "files/new.cfg",
+         false,
+         true},
+        {"a loop of links", {{"config", "loop"}, {"loop", "config"}}, nullptr, false, false},
+        // As many links as the kernel follows in one path, and one more.
+        {"a chain of 40 links", LinkChain(40), "real.cfg", true, true},
+        {"a chain of 41 links", LinkChain(41), "real.cfg", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir dir;
-        for (const char* sub : {"links", "files"})
+        for (const char* sub : {"links", "files", "chain"})
             mkdir(dir.file(sub).c_str(), 0755);
         if (c.target && c.targetThere) WriteFile(dir.file(c.target), kSimpleFile);
+        Links made;  // (link, what it names)
         for (const auto& [link, target] : c.links) {
-            const std::string to = target[0] == '/' ? dir.path() + target : target;
-            ASSERT_EQ(symlink(to.c_str(), dir.file(link).c_str()), 0);
+            made.emplace_back(link, target[0] == '/' ? dir.path() + target : target);
+            ASSERT_EQ(symlink(made.back().second.c_str(), dir.file(link).c_str()), 0);
+        }
+        struct stat before {};
+        if (c.target && c.targetThere) {
+            ASSERT_EQ(stat(dir.file(c.target).c_str(), &before), 0);
         }
         std::set<std::string> flushed;
         const ScopedFlushAction record([&](const std::string& file) { flushed.insert(file); });
 
         ZConfig config(dir.file("config").c_str(), true);
-        EXPECT_EQ(config.writeEntry("SCREEN", "LightUpKey", 27), c.target != nullptr);
+        EXPECT_EQ(config.writeEntry("SCREEN", "LightUpKey", 27), c.saved);
 
-        for (const auto& link : c.links) {
-            struct stat info {};
-            ASSERT_EQ(lstat(dir.file(link.first).c_str(), &info), 0);
-            EXPECT_TRUE(S_ISLNK(info.st_mode)) << link.first << " is still a link";
+        for (const auto& [link, target] : made) {
+            char named[PATH_MAX] = {};
+            const ssize_t length = readlink(dir.file(link).c_str(), named, sizeof named - 1);
+            EXPECT_EQ(length > 0 ? std::string(named) : std::string("(not a link)"), target)
+                << link << " is still the same link";
         }
-        if (!c.target) {
-            EXPECT_TRUE(flushed.empty());
+        for (const char* sub : {"", "links", "files", "chain"}) {
+            for (const std::string& name : DirectoryEntries(dir.file(sub)))
+                EXPECT_NE(name[0], '.') << sub << "/" << name << " left behind";
+        }
+        if (!c.saved) {
+            EXPECT_TRUE(flushed.empty()) << "nothing was written";
+            if (!c.target) continue;
+            struct stat after {};
+            ASSERT_EQ(stat(dir.file(c.target).c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file at the end was not replaced";
+            EXPECT_EQ(ReadFile(dir.file(c.target)), kSimpleFile);
             continue;
         }
         EXPECT_EQ(ReadFile(dir.file(c.target)), "[SCREEN]\nLightUpKey = 27\n");
         // The new copy was written beside the target, so that the rename
-        // stays in its directory, and none is left.
+        // stays in its directory.
         ASSERT_EQ(flushed.size(), 1u);
         const std::string targetDir = dir.file(c.target).substr(0, dir.file(c.target).rfind('/'));
         EXPECT_EQ(flushed.begin()->substr(0, targetDir.size() + 1), targetDir + "/");
-        for (const std::string& sub : {std::string(), std::string("links"), std::string("files")}) {
-            for (const std::string& name : DirectoryEntries(dir.file(sub)))
-                EXPECT_NE(name[0], '.') << sub << "/" << name << " left behind";
-        }
     }
 }
 
