@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <climits>
@@ -65,6 +66,32 @@ public:
     ScopedFlushAction(const ScopedFlushAction&) = delete;
     ScopedFlushAction& operator=(const ScopedFlushAction&) = delete;
 };
+
+// An exclusive lock on a file or directory for one scope (or until
+// release()), as another process's save holds one.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    void release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+bool IsLocked(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return locked;
+}
 
 // Another program replacing the file with one of its own, as editors do.
 void ReplaceFromOutside(const std::string& path, const std::string& text) {
@@ -700,6 +727,8 @@ TEST(PlatformConfig, ASaveNeverMakesAFileTheReaderWouldRefuse) {
     }
 }
 
+// Temporaries of its own that no save holds are removed; one that another
+// process's save still writes stays until that save lets it go.
 TEST(PlatformConfig, StaleTemporariesOfItsOwnAreRemovedAtStartAndSave) {
     TempDir dir;
     const std::string path = dir.file("config");
@@ -709,13 +738,63 @@ TEST(PlatformConfig, StaleTemporariesOfItsOwnAreRemovedAtStartAndSave) {
     for (const std::string& name : others)
         if (name != "config") WriteFile(dir.file(name), "x");
     WriteFile(dir.file(".config.AbC123"), "[SCREEN]\n");
+    WriteFile(dir.file(".config.HeLd12"), "[SCREEN]\n");
+    HeldLock inFlight(dir.file(".config.HeLd12"));
+    std::set<std::string> kept = others;
+    kept.insert(".config.HeLd12");
     {
         ZConfig config(path.c_str(), true);
-        EXPECT_EQ(DirectoryEntries(dir.path()), others) << "removed at start";
+        EXPECT_EQ(DirectoryEntries(dir.path()), kept) << "removed at start";
         WriteFile(dir.file(".config.q1W2e3"), "[SCREEN]\n");
         ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
-        EXPECT_EQ(DirectoryEntries(dir.path()), others) << "removed at a save";
+        EXPECT_EQ(DirectoryEntries(dir.path()), kept) << "removed at a save";
+        inFlight.release();
+        ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 28));
+        EXPECT_EQ(DirectoryEntries(dir.path()), others) << "removed once no save holds it";
     }
+}
+
+// Saves take turns on the directory the file is in; one that cannot get its
+// turn (a save elsewhere hung while it held it) waits a bounded time, then
+// saves all the same, leaving every temporary in place, as any of them may
+// be the hung save's.
+TEST(PlatformConfig, SavesTakeTurnsAndAHungTurnHoldsUpASaveOnlyBriefly) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteFile(path, kSimpleFile);
+    ZConfig config(path.c_str(), true);
+    std::vector<bool> lockedWhileFlushing;
+    {
+        const ScopedFlushAction probe(
+            [&](const std::string&) { lockedWhileFlushing.push_back(IsLocked(dir.path())); });
+        ASSERT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+    }
+    EXPECT_EQ(lockedWhileFlushing, std::vector<bool>{true}) << "its turn while it writes";
+    EXPECT_FALSE(IsLocked(dir.path())) << "and not after";
+
+    WriteFile(dir.file(".config.AbC123"), "[SCREEN]\n");
+    HeldLock hung(dir.path());
+    ZConfig another(path.c_str(), true);
+    EXPECT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 28));
+    EXPECT_EQ(ReadFile(path), "[SCREEN]\nLightUpKey = 28\n");
+    EXPECT_EQ(DirectoryEntries(dir.path()), (std::set<std::string>{"config", ".config.AbC123"}));
+}
+
+// Another save's clean-up (or anything else) may take the temporary away
+// before its rename: the save writes a new copy.
+TEST(PlatformConfig, ASaveWhoseTemporaryVanishedWritesItAgain) {
+    TempDir dir;
+    const std::string path = dir.file("config");
+    WriteFile(path, kSimpleFile);
+    ZConfig config(path.c_str(), true);
+    int flushes = 0;
+    const ScopedFlushAction takeFirst([&](const std::string& temporary) {
+        if (flushes++ == 0) unlink(temporary.c_str());
+    });
+    EXPECT_TRUE(config.writeEntry("SCREEN", "LightUpKey", 27));
+    EXPECT_EQ(flushes, 2);
+    EXPECT_EQ(ReadFile(path), "[SCREEN]\nLightUpKey = 27\n");
+    EXPECT_EQ(DirectoryEntries(dir.path()), std::set<std::string>{"config"});
 }
 
 TEST(PlatformConfig, AReadOnlyFileIsNotWrittenEvenByRoot) {
