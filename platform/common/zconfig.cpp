@@ -6,13 +6,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,11 +102,20 @@ std::string Serialise(const std::vector<Line>& lines, bool finalNewline) {
 }
 
 // A save that finds the file changed by another program while it wrote its
-// copy merges again from the new file, at most this many times in all.
+// copy merges again from the new file, and one whose copy was taken away
+// before its rename writes it again: at most this many times in all.
 constexpr int kSaveAttempts = 4;
 // Symbolic links followed to the file a save replaces, as many as the
 // kernel follows in one path.
 constexpr int kMaxLinkHops = 40;
+// Saves of files in one directory take turns (SaveTurn). A save holds its
+// turn for a few milliseconds on the phone's flash, a few hundred while the
+// flash is busy with other writes; one that still holds it after a second
+// is hung (stopped, or stuck on a failing disk). The unlock ends with a
+// save and the phone stays locked until it is done, so a save waits no
+// longer than this for its turn, then saves without it.
+constexpr int kTurnWaitMs = 1000;
+constexpr long kTurnPollNs = 1000000;
 
 // Reads the whole file; a FIFO, device, directory or oversized file is
 // refused without blocking or reading it. `opened` receives the file's
@@ -135,28 +147,22 @@ std::string BaseName(const std::string& path) {
     return (slash == std::string::npos) ? path : path.substr(slash + 1);
 }
 
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    ::close(fd);
-}
-
 // The file a save replaces: the file at the end of the symbolic links that
 // path may be (relative links counted from their own directory), also when
 // the last link names a file not yet there, so that a linked configuration
-// file stays linked and its target gets the save. A loop of links stays a
-// link, which reads as unusable and is not replaced.
-std::string WriteTarget(const std::string& path) {
+// file stays linked and its target gets the save. None when the links go on
+// past the kernel's limit (a loop, or a chain too long): such a path is not
+// saved.
+std::optional<std::string> WriteTarget(const std::string& path) {
     std::string current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    for (int hop = 0;; ++hop) {
         char link[PATH_MAX];
         const ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
-        if (length < 0) break;  // not a link, or nothing there
+        if (length < 0) return current;  // not a link, or nothing there
+        if (hop == kMaxLinkHops) return std::nullopt;
         link[length] = '\0';
         current = (link[0] == '/') ? std::string(link) : ParentDirectory(current) + "/" + link;
     }
-    return current;
 }
 
 // What tells whether the file is still the one a save read: another program
@@ -185,30 +191,68 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
            a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
-// The slow part of a save: a temporary file beside target with text and
-// the given mode, flushed to disk. Its path, or "" when it could not be made
-// (nothing is left behind then).
-std::string WriteTemporary(const std::string& target, const std::string& text, mode_t mode) {
-    std::string temp = ParentDirectory(target) + "/." + BaseName(target) + ".XXXXXX";
-    const int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) return "";
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) return temp;
-    unlink(temp.c_str());
-    return "";
+// The temporary files a save makes: "." + name + "." + six characters.
+std::string TemporaryTemplate(const std::string& target) {
+    return ParentDirectory(target) + "/." + BaseName(target) + ".XXXXXX";
 }
 
-// Puts the temporary in target's place in one step; on failure the
-// temporary is removed and target is untouched.
-bool RenameOver(const std::string& temp, const std::string& target) {
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
+// A save's new copy of the file, the slow part of a save: a temporary file
+// beside the target, locked (flock) by the save from its making until its
+// rename, so that a clean-up tells it from one that a save cut short left
+// behind. The lock is held through a second descriptor, which outlives the
+// first one's close (where a write error may show).
+class Temporary {
+public:
+    // The file with text and the given mode, flushed to disk; made() is
+    // false when it could not be made (nothing is left behind then).
+    Temporary(const std::string& target, const std::string& text, mode_t mode)
+        : path_(TemporaryTemplate(target)) {
+        const int fd = mkostemp(&path_[0], O_CLOEXEC);
+        if (fd < 0) {
+            path_.clear();
+            return;
+        }
+        // Where the file system has no locks, the copy is written unlocked.
+        if (flock(fd, LOCK_EX) == 0) held_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+        ok = (::close(fd) == 0) && ok;
+        if (!ok) discard();
     }
-    SyncDirectory(ParentDirectory(target));
-    return true;
-}
+    // Removes the file unless it was renamed, and lets it go.
+    ~Temporary() {
+        discard();
+        if (held_ >= 0) ::close(held_);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    bool made() const { return !path_.empty(); }
+
+    enum class Renamed { Done, Vanished, Failed };
+
+    // Puts the file in target's place in one step, then syncs the directory
+    // (when open) so that the rename is on disk. Vanished: the file was taken
+    // away before its rename (target is untouched then, as on failure).
+    Renamed renameOver(const std::string& target, int directory) {
+        if (rename(path_.c_str(), target.c_str()) != 0) {
+            if (errno != ENOENT) return Renamed::Failed;
+            path_.clear();  // taken away: nothing of its own left to remove
+            return Renamed::Vanished;
+        }
+        path_.clear();
+        if (directory >= 0) fsync(directory);
+        return Renamed::Done;
+    }
+
+private:
+    void discard() {
+        if (!path_.empty()) unlink(path_.c_str());
+        path_.clear();
+    }
+
+    std::string path_;
+    int held_ = -1;
+};
 
 bool MakeDirectories(const std::string& dir) {
     for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
@@ -318,7 +362,7 @@ void ApplyEntry(std::vector<Line>& lines, bool& finalNewline, const Entry& entry
     finalNewline = true;
 }
 
-// The temporary files a save makes: "." + name + "." + six characters.
+// A name TemporaryTemplate makes for base.
 bool IsOwnTemporary(const std::string& name, const std::string& base) {
     const std::string prefix = "." + base + ".";
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
@@ -330,17 +374,83 @@ bool IsOwnTemporary(const std::string& name, const std::string& base) {
     return true;
 }
 
-// Removes what saves cut short by a kill left behind: the temporaries of
-// the file a save replaces, in its own directory, nothing else.
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::string base = BaseName(target);
-    DIR* listing = opendir(ParentDirectory(target).c_str());
-    if (!listing) return;
-    while (const dirent* item = readdir(listing)) {
-        if (IsOwnTemporary(item->d_name, base)) unlinkat(dirfd(listing), item->d_name, 0);
+// Whether a save still writes the temporary (see Temporary): it is a
+// regular file whose lock is taken. Tried without waiting, and without
+// opening anything that is not a regular file.
+bool HeldBySave(int directory, const char* name) {
+    struct stat info {};
+    if (fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
     }
-    closedir(listing);
+    const int fd = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
+
+int OpenDirectory(const std::string& dir) {
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Takes an exclusive lock on fd, trying again every kTurnPollNs for at most
+// waitMs (a blocking flock could not be given up).
+bool LockWithin(int fd, int waitMs) {
+    const timespec pause{0, kTurnPollNs};
+    for (long waitedNs = 0;; waitedNs += kTurnPollNs) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waitedNs >= waitMs * 1000000L) {
+            return false;
+        }
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Saves of files in one directory take turns: a save holds an exclusive
+// lock (flock) on the directory itself, which adds no file to it, from
+// before it removes stale temporaries until its rename is done, so that no
+// two saves merge from the same old file and none takes another's
+// temporary. A save that did not get its turn in time goes on without it
+// and removes no temporary, as any may be that of the save holding the
+// turn.
+class SaveTurn {
+public:
+    // Opens dir (made first when missing and `make` is set) and waits at
+    // most waitMs for the turn.
+    SaveTurn(const std::string& dir, bool make, int waitMs) : fd_(OpenDirectory(dir)) {
+        if (fd_ < 0 && errno == ENOENT && make && MakeDirectories(dir)) fd_ = OpenDirectory(dir);
+        held_ = fd_ >= 0 && LockWithin(fd_, waitMs);
+    }
+    // Closing the directory ends the turn.
+    ~SaveTurn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SaveTurn(const SaveTurn&) = delete;
+    SaveTurn& operator=(const SaveTurn&) = delete;
+
+    // The directory, open; -1 when it could not be opened.
+    int directory() const { return fd_; }
+
+    // Removes, in the turn only, what saves cut short by a kill left behind:
+    // the temporaries of target (a file in this directory) that no save
+    // holds; nothing else.
+    void removeStaleTemporaries(const std::string& target) const {
+        if (!held_) return;
+        const std::string base = BaseName(target);
+        DIR* listing = opendir(ParentDirectory(target).c_str());
+        if (!listing) return;
+        while (const dirent* item = readdir(listing)) {
+            if (IsOwnTemporary(item->d_name, base) && !HeldBySave(dirfd(listing), item->d_name)) {
+                unlinkat(dirfd(listing), item->d_name, 0);
+            }
+        }
+        closedir(listing);
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -392,19 +502,32 @@ struct ZConfig::Impl {
     // few times at most; then the save fails and their file stays). A file
     // the reader would refuse (not a regular file, over the size limit) is
     // not written, nor is a read-only one, nor a result over the size limit.
+    // At construction: what saves cut short left, when no other save is
+    // under way (without waiting for one, nor making directories).
+    void removeStaleTemporaries() const {
+        const std::optional<std::string> target = WriteTarget(path);
+        if (!target) return;
+        const SaveTurn turn(ParentDirectory(*target), false, 0);
+        turn.removeStaleTemporaries(*target);
+    }
+
     bool save(const std::vector<Entry>& writes) {
-        const std::string target = WriteTarget(path);
-        RemoveStaleTemporaries(target);
+        const std::optional<std::string> target = WriteTarget(path);
+        if (!target) return false;
+        const SaveTurn turn(ParentDirectory(*target), create, kTurnWaitMs);
+        turn.removeStaleTemporaries(*target);
         for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
-            const SaveResult result = saveOnce(target, writes);
-            if (result != SaveResult::FileChanged) return result == SaveResult::Saved;
+            const SaveResult result = saveOnce(*target, writes, turn.directory());
+            if (result != SaveResult::Again) return result == SaveResult::Saved;
         }
         return false;
     }
 
-    enum class SaveResult { Saved, Failed, FileChanged };
+    // Again: the file changed, or the new copy vanished, before the rename.
+    enum class SaveResult { Saved, Failed, Again };
 
-    SaveResult saveOnce(const std::string& target, const std::vector<Entry>& writes) {
+    SaveResult saveOnce(const std::string& target, const std::vector<Entry>& writes,
+                        int directory) {
         std::string text;
         struct stat opened {};
         const FileState current = ReadFile(target, text, &opened);
@@ -415,9 +538,7 @@ struct ZConfig::Impl {
         if (current == FileState::Unusable || (loaded && (opened.st_mode & 0222) == 0)) {
             return SaveResult::Failed;
         }
-        if (!loaded && (!create || !MakeDirectories(ParentDirectory(target)))) {
-            return SaveResult::Failed;
-        }
+        if (!loaded && !create) return SaveResult::Failed;
         std::vector<Line> next;
         bool nextFinalNewline = true;
         ParseText(text, next, nextFinalNewline);
@@ -426,14 +547,15 @@ struct ZConfig::Impl {
         const std::string content = Serialise(next, nextFinalNewline);
         if (content.size() > kMaxFileBytes) return SaveResult::Failed;
         const mode_t mode = loaded ? (opened.st_mode & 07777) : 0600;
-        const std::string temp = WriteTemporary(target, content, mode);
-        if (temp.empty()) return SaveResult::Failed;
+        Temporary temp(target, content, mode);
+        if (!temp.made()) return SaveResult::Failed;
         const FileIdentity read = loaded ? IdentityOf(opened) : FileIdentity{};
-        if (!SameFile(read, CurrentIdentity(target))) {
-            unlink(temp.c_str());
-            return SaveResult::FileChanged;
+        if (!SameFile(read, CurrentIdentity(target))) return SaveResult::Again;
+        const Temporary::Renamed renamed = temp.renameOver(target, directory);
+        if (renamed != Temporary::Renamed::Done) {
+            return renamed == Temporary::Renamed::Vanished ? SaveResult::Again
+                                                           : SaveResult::Failed;
         }
-        if (!RenameOver(temp, target)) return SaveResult::Failed;
         state = FileState::Loaded;
         lines = std::move(next);
         finalNewline = nextFinalNewline;
@@ -456,7 +578,7 @@ struct ZConfig::Impl {
 ZConfig::ZConfig(const QString& fileName, bool create) : impl_(new Impl) {
     impl_->path = ResolvePath(fileName.latin1());
     impl_->create = create;
-    if (create) RemoveStaleTemporaries(WriteTarget(impl_->path));
+    if (create) impl_->removeStaleTemporaries();
     impl_->load();
 }
 
