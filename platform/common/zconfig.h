@@ -13,14 +13,18 @@
 // rename the save checks that the file is still the one it read (device,
 // inode, size, modification time to the nanosecond): an edit another program
 // made meanwhile is merged by starting again from the new file, a few times
-// at most, after which the save fails and leaves their file. A file that is
-// a symbolic link (or a chain of them) stays one: the file it leads to gets
-// the save, its temporary made in that file's own directory. A save fails when
-// the file has no write bit (even for root), when the file on disk is not one
+// at most, after which the save fails and leaves their file. Saves into one
+// directory, from any process, take turns (a lock on the directory, waited
+// for at most a second, after which the save goes on without its turn). A
+// file that is a symbolic link (or a chain of them, up to the kernel's 40)
+// stays one: the file it leads to gets the save, its temporary made in that
+// file's own directory. A save fails when the links go on past 40, when the
+// file has no write bit (even for root), when the file on disk is not one
 // the reader accepts, and when its result would be larger than the reader
 // accepts (1 MiB). Temporaries left by saves cut short are removed at the
-// next save and at construction (create flag set). Rewritten and added lines
-// keep the file's CRLF line ends.
+// next save that has its turn and at construction (create flag set); one
+// that a save in flight holds stays. Rewritten and added lines keep the
+// file's CRLF line ends.
 #pragma once
 
 #include <memory>
