@@ -495,13 +495,6 @@ struct ZConfig::Impl {
         return true;
     }
 
-    // One atomic replacement of the file: the file as it is now (other
-    // programs or the user may have changed it since it was read) with only
-    // `writes` applied. Should another program change the file while the
-    // new copy is written, the merge starts again from its new content (a
-    // few times at most; then the save fails and their file stays). A file
-    // the reader would refuse (not a regular file, over the size limit) is
-    // not written, nor is a read-only one, nor a result over the size limit.
     // At construction: what saves cut short left, when no other save is
     // under way (without waiting for one, nor making directories).
     void removeStaleTemporaries() const {
@@ -511,6 +504,15 @@ struct ZConfig::Impl {
         turn.removeStaleTemporaries(*target);
     }
 
+    // One atomic replacement of the file: the file as it is now (other
+    // programs or the user may have changed it since it was read) with only
+    // `writes` applied. Should another program change the file while the
+    // new copy is written, the merge starts again from its new content (a
+    // few times at most; then the save fails and their file stays). A file
+    // the reader would refuse (not a regular file, over the size limit) is
+    // not written, nor is a read-only one, nor a result over the size limit,
+    // nor a path whose links go on past the kernel's limit. Other saves into
+    // the directory wait for this one, and it for them (SaveTurn).
     bool save(const std::vector<Entry>& writes) {
         const std::optional<std::string> target = WriteTarget(path);
         if (!target) return false;
@@ -553,8 +555,7 @@ struct ZConfig::Impl {
         if (!SameFile(read, CurrentIdentity(target))) return SaveResult::Again;
         const Temporary::Renamed renamed = temp.renameOver(target, directory);
         if (renamed != Temporary::Renamed::Done) {
-            return renamed == Temporary::Renamed::Vanished ? SaveResult::Again
-                                                           : SaveResult::Failed;
+            return renamed == Temporary::Renamed::Vanished ? SaveResult::Again : SaveResult::Failed;
         }
         state = FileState::Loaded;
         lines = std::move(next);
