@@ -706,13 +706,13 @@ void PlatformOpenInput() {
         candidates.push_back(named);
     for (const std::string& path : candidates)
         Consider(path);
+    // A touch device may come at any time, and SDL's mouse (/dev/input/mice)
+    // would give its touches a second time: the pointer is the reader's
+    // unless it is told to read none.
+    if (!chosen.touchNamed || !chosen.touch.empty()) TurnOffSdlPointer();
     const bool readsTouch = std::any_of(devices().begin(), devices().end(),
                                         [](const Device& d) { return d.role == Role::kTouch; });
-    if (readsTouch) {
-        TurnOffSdlPointer();
-    } else {
-        linux_layer::PrintDeviceLine("touch", "");
-    }
+    if (!readsTouch) linux_layer::PrintDeviceLine("touch", "");
     static bool registered = false;
     if (!registered) registered = std::atexit(ReleaseInput) == 0;
 }
