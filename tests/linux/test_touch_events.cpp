@@ -651,6 +651,9 @@ TEST(TouchPerDevice, CalibrationsAreGivenForEveryDeviceAndByName) {
          "invert-y",
          {{kOdd, "swap-xy"}, {"Vendor=0x1 Touch", "invert-y"}}},
         {"Back\\\\slash=invert-x", "none", {{"Back\\slash", "invert-x"}}},
+        {"swap-xy; ADS7846 Touchscreen = invert-y; Vendor=0x1 Pad=0 -1 1 1 0 0",
+         "swap-xy",
+         {{kRotated, "invert-y"}, {"Vendor=0x1 Pad", "0 -1 1 1 0 0"}}},
         {";;", "none", {{kRotated, "none"}}},
         {"", "none", {}},
     };
