@@ -47,8 +47,8 @@
 #include <vector>
 
 #include "device_lines.h"
-#include "event_times.h"
 #include "evdev_input.h"
+#include "event_times.h"
 #include "input_descriptors.h"
 #include "monotonic_clock.h"
 #include "platform_paths.h"
@@ -230,8 +230,8 @@ touch::Shape ShapeOf(libevdev* evdev, touch::Kind kind, const std::string& name)
     shape.y = AxisRange(evdev, multi ? ABS_MT_POSITION_Y : ABS_Y);
     shape.calibration = settings().calibration.For(name);
     if (kind == touch::Kind::kPressure) {
-        shape.pressureAbove = touch::PressureThreshold(settings().pressure.For(name),
-                                                       AxisRange(evdev, ABS_PRESSURE));
+        shape.pressureAbove =
+            touch::PressureThreshold(settings().pressure.For(name), AxisRange(evdev, ABS_PRESSURE));
     }
     return shape;
 }
@@ -382,8 +382,7 @@ bool Holds(const std::vector<std::string>& paths, const std::string& path) {
 
 // A device that is not read, or could not be opened: its line, once until
 // it goes.
-void LeftAlone(std::vector<std::string>& paths, const std::string& path,
-               const std::string& line) {
+void LeftAlone(std::vector<std::string>& paths, const std::string& path, const std::string& line) {
     if (Holds(paths, path)) return;
     paths.push_back(path);
     linux_layer::PrintDeviceLine("input", line);
@@ -448,9 +447,9 @@ void Take(Device device) {
         taken = TakeKeyboard(device);
     }
     if (!taken) {
-        LeftAlone(reader().reported, device.path,
-                  Named(device) + ": left alone, " +
-                      LeftAloneReason(device.evdev, choice, touchFits));
+        LeftAlone(
+            reader().reported, device.path,
+            Named(device) + ": left alone, " + LeftAloneReason(device.evdev, choice, touchFits));
         CloseDevice(device);
         return;
     }
@@ -598,8 +597,8 @@ void WatchInputDirectory() {
     Reader& kept = reader();
     constexpr uint32_t kDeviceChanges =
         IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
-    kept.inputWatch = inotify_add_watch(
-        kept.watcher, platform::systemPath("/dev/input").c_str(), kDeviceChanges | IN_ONLYDIR);
+    kept.inputWatch = inotify_add_watch(kept.watcher, platform::systemPath("/dev/input").c_str(),
+                                        kDeviceChanges | IN_ONLYDIR);
     if (kept.inputWatch < 0 && kept.devWatch < 0) {
         kept.devWatch = inotify_add_watch(kept.watcher, platform::systemPath("/dev").c_str(),
                                           IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
@@ -639,8 +638,7 @@ void Changed(const inotify_event& change) {
         ConsiderAll();
         return;
     }
-    if (change.wd == kept.devWatch && change.len > 0 &&
-        std::strcmp(change.name, "input") == 0) {
+    if (change.wd == kept.devWatch && change.len > 0 && std::strcmp(change.name, "input") == 0) {
         WatchInputDirectory();
         if (kept.inputWatch >= 0) {
             inotify_rm_watch(kept.watcher, kept.devWatch);

@@ -209,9 +209,10 @@ bool ParsePerDevice(const std::string& text, PerDevice<Value>& setting, Parse pa
     for (const Entry& entry : Entries(text)) {
         Value value;
         if (!parse(entry.value, value) || (entry.named && entry.name.empty())) return false;
-        const bool twice = entry.named ? std::any_of(read.named.begin(), read.named.end(),
-                                                     [&](const auto& e) { return e.first == entry.name; })
-                                       : general;
+        const bool twice = entry.named
+                               ? std::any_of(read.named.begin(), read.named.end(),
+                                             [&](const auto& e) { return e.first == entry.name; })
+                               : general;
         if (twice) return false;
         if (entry.named) {
             read.named.emplace_back(entry.name, value);
@@ -331,12 +332,12 @@ void Translator::FollowContacts() {
             const double dy = static_cast<double>(c.y) - committed_.y;
             return dx * dx + dy * dy;
         };
-        const Contact& finger =
-            committed_.down ? *std::min_element(contacts_.begin(), contacts_.end(),
-                                                [&](const Contact& a, const Contact& b) {
-                                                    return distance(a) < distance(b);
-                                                })
-                            : contacts_.front();
+        const Contact& finger = committed_.down
+                                    ? *std::min_element(contacts_.begin(), contacts_.end(),
+                                                        [&](const Contact& a, const Contact& b) {
+                                                            return distance(a) < distance(b);
+                                                        })
+                                    : contacts_.front();
         state.x = finger.x;
         state.y = finger.y;
     }

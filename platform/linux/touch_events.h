@@ -172,7 +172,7 @@ private:
     State pending_;               // with the events of the report under way
     SDL_Rect point_{0, 0, 0, 0};  // the last point given to the program
     bool pointKnown_ = false;
-    Contact contact_;               // protocol A: the contact being listed
+    Contact contact_;                // protocol A: the contact being listed
     std::vector<Contact> contacts_;  // protocol A: the report's contacts
     int pressure_ = 0;               // kPressure: ABS_PRESSURE
     bool liftFirst_ = false;         // kPressure: pressed at opening, not yet lifted

@@ -32,7 +32,7 @@ std::map<Identity, Device>& nodes() {
 }
 
 const Device* DeviceOf(int fd) {
-    struct stat status{};
+    struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return nullptr;
     const auto found = nodes().find({status.st_dev, status.st_ino});
     return found == nodes().end() ? nullptr : &found->second;
@@ -108,9 +108,7 @@ int Answer(const Device& device, unsigned long request, void* arg) {
     case 0x1a:
     case 0x1b: std::memset(arg, 0, size); return static_cast<int>(size);
     case 0x0a: return Slots(arg, size);
-    case 0x90:
-        device.requests->grabbed = arg != nullptr;
-        return 0;
+    case 0x90: device.requests->grabbed = arg != nullptr; return 0;
     case 0xa0:
         if (device.description.clockRefused) return Refuse(EINVAL);
         device.requests->clockId = *static_cast<const int*>(arg);
@@ -175,7 +173,7 @@ Node::Node(const std::string& path, const Description& description)
     // Opened for reading and writing: it never blocks, and the reader that
     // opens it afterwards sees a hang-up once this end is closed.
     writer_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    struct stat status{};
+    struct stat status {};
     if (writer_ >= 0 && fstat(writer_, &status) == 0) {
         device_ = status.st_dev;
         inode_ = status.st_ino;
@@ -219,7 +217,8 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
     va_start(arguments, request);
     void* arg = va_arg(arguments, void*);
     va_end(arguments);
-    const fake_evdev::Device* device = _IOC_TYPE(request) == 'E' ? fake_evdev::DeviceOf(fd) : nullptr;
+    const fake_evdev::Device* device =
+        _IOC_TYPE(request) == 'E' ? fake_evdev::DeviceOf(fd) : nullptr;
     if (device) return fake_evdev::Answer(*device, request, arg);
     return real ? real(fd, request, arg) : -1;
 }

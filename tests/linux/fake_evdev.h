@@ -22,7 +22,7 @@ struct Description {
     std::string name;
     std::vector<std::pair<int, int>> codes;           // (type, code), EV_ABS ones with axes
     std::vector<std::pair<int, input_absinfo>> axes;  // EV_ABS code and its range
-    bool clockRefused = false;  // EVIOCSCLOCKID fails, as on an old kernel
+    bool clockRefused = false;                        // EVIOCSCLOCKID fails, as on an old kernel
 };
 
 // Descriptions of the kinds of device the reader meets, axes 0..max.

@@ -150,18 +150,19 @@ TEST_F(Reader, EveryDeviceFoundHasItsLineAndEachKindOfPanelIsRead) {
     auto protocolB = Device("event3", fake_evdev::ProtocolB("Goodix Capacitive TouchScreen", kMax));
     test_files::WriteFile(root.path() + "/dev/input/event4", "");
     test_files::WriteFile(root.path() + "/dev/input/mice", "");
+    const std::string ranges = ", x 0-1023 y 0-1023";
     EXPECT_EQ(Open(),
               (std::vector<std::string>{
-                  "vorla: input: Power Button (/dev/input/event0): left alone, no absolute x and "
-                  "y, and no keyboard to take",
-                  "vorla: touch: mXT224 Touchscreen (/dev/input/event1): multitouch (protocol A), "
-                  "x 0-1023 y 0-1023 calibration none",
-                  "vorla: touch: ADS7846 Touchscreen (/dev/input/event2): pressure panel, x 0-1023 "
-                  "y 0-1023 pressure 0-255 touched above 12.75 calibration none",
-                  "vorla: touch: Goodix Capacitive TouchScreen (/dev/input/event3): multitouch "
-                  "(protocol B), x 0-1023 y 0-1023 calibration none",
-                  "vorla: input: /dev/input/event4: left alone, no event device: Inappropriate "
-                  "ioctl for device",
+                  std::string("vorla: input: Power Button (/dev/input/event0): left alone, ") +
+                      "no absolute x and y, and no keyboard to take",
+                  "vorla: touch: mXT224 Touchscreen (/dev/input/event1): multitouch (protocol A)" +
+                      ranges + " calibration none",
+                  "vorla: touch: ADS7846 Touchscreen (/dev/input/event2): pressure panel" + ranges +
+                      " pressure 0-255 touched above 12.75 calibration none",
+                  "vorla: touch: Goodix Capacitive TouchScreen (/dev/input/event3): multitouch " +
+                      std::string("(protocol B)") + ranges + " calibration none",
+                  std::string("vorla: input: /dev/input/event4: left alone, no event device: ") +
+                      "Inappropriate ioctl for device",
               }));
     for (const Node* touch : {protocolA.get(), resistive.get(), protocolB.get()})
         EXPECT_EQ(touch->requests().clockId, CLOCK_MONOTONIC);
@@ -193,8 +194,7 @@ TEST_F(Reader, CalibrationAndPressureAreTakenPerDeviceByName) {
     Pump();
     ASSERT_TRUE(a->Send(Pressed(kStartMs, 0, 319, 501)));
     Pump();
-    EXPECT_EQ(Taken(),
-              (std::vector<std::string>{"down 239,319 at 50000", "down 239,0 at 50000"}));
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"down 239,319 at 50000", "down 239,0 at 50000"}));
 }
 
 TEST_F(Reader, ASettingNotUnderstoodIsReportedAndTheDefaultUsed) {
@@ -259,7 +259,8 @@ TEST_F(Reader, EventsWaitForRoomInAFullQueueWithTheirTimes) {
     EXPECT_EQ(taken.back(), "down 10,10 at 49997");
     Pump();
     Pump();
-    EXPECT_EQ(Taken(), (std::vector<std::string>{"motion 20,10 at 49998", "motion 30,10 at 49999"}));
+    EXPECT_EQ(Taken(),
+              (std::vector<std::string>{"motion 20,10 at 49998", "motion 30,10 at 49999"}));
 }
 
 // Devices that come after the start, go and come back: picked up through the

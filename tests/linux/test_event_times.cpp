@@ -104,6 +104,7 @@ TEST(EventTimes, ARefusedPushIsNotRecorded) {
 TEST(EventTimes, TagsAreNeverZeroAndRepeatOnlyAfter255Pushes) {
     EventTimes times;
     std::vector<int> tags;
+    tags.reserve(600);
     for (int i = 0; i < 600; ++i)
         tags.push_back(Push(times, Motion(i % 240, 0), true, static_cast<Uint32>(i)).motion.which);
     for (size_t i = 0; i < tags.size(); ++i) {
@@ -122,8 +123,10 @@ TEST(EventTimes, TheOldestPushesAreForgottenBeyondWhatTheQueueHolds) {
     EventTimes times;
     std::vector<SDL_Event> pushed;
     const int count = static_cast<int>(EventTimes::kKept) + 40;
+    pushed.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        pushed.push_back(Push(times, Motion(i % 240, i / 240), true, static_cast<Uint32>(1000 + i)));
+        pushed.push_back(
+            Push(times, Motion(i % 240, i / 240), true, static_cast<Uint32>(1000 + i)));
     EXPECT_EQ(times.Size(), EventTimes::kKept);
     EXPECT_EQ(TimeOf(times, pushed[39]), -1);
     for (int i = 40; i < count; ++i)

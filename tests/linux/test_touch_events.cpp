@@ -55,8 +55,7 @@ struct Recorder {
     Recorder& Pressure(int value) { return Abs(ABS_PRESSURE, value); }
 };
 
-touch::Shape Shape(Kind kind, int max, const char* calibration = "none",
-                   double pressureAbove = 0) {
+touch::Shape Shape(Kind kind, int max, const char* calibration = "none", double pressureAbove = 0) {
     touch::Shape shape;
     shape.kind = kind;
     shape.pressureAbove = pressureAbove;
@@ -357,13 +356,7 @@ std::vector<Case> Cases() {
          {"down 70,80", "up 70,80", "down 90,80", "up 90,80"}},
         {"protocol A: an axis a contact leaves out keeps its value from the contact before",
          multiA,
-         Panel()
-             .Contact(100, 100)
-             .Syn()
-             .X(120, ABS_MT_POSITION_X)
-             .Syn(SYN_MT_REPORT)
-             .Syn()
-             .events,
+         Panel().Contact(100, 100).Syn().X(120, ABS_MT_POSITION_X).Syn(SYN_MT_REPORT).Syn().events,
          false,
          {"down 100,100", "motion 120,100 +20,+0 held"}},
         {"protocol A: the device goes away with the finger down",
@@ -488,15 +481,7 @@ TEST(TouchTranslator, TheStateAtOpeningFillsWhatAReportLeavesOut) {
         {"pressure: pressed at opening counts only once it has lifted",
          pressure,
          Panel().At(100, 50).Pressure(400).events,
-         Panel()
-             .Pressure(300)
-             .Y(60)
-             .Syn()
-             .Pressure(kThreshold)
-             .Syn()
-             .Pressure(200)
-             .Syn()
-             .events,
+         Panel().Pressure(300).Y(60).Syn().Pressure(kThreshold).Syn().Pressure(200).Syn().events,
          {"down 100,60"}},
         {"pressure: not pressed at opening, the first press counts",
          pressure,
@@ -608,8 +593,8 @@ TEST(TouchPressure, ThresholdsAreRawValuesOrShareOfTheRange) {
         {"30", {0, 255}, 30},
         {"-1", {0, 255}, -1},
         {"0.5", {0, 1}, 0.5},
-        {"50%", {10, 10}, 10},          // an empty range: above its one value
-        {"50%", {20, 10}, 20},          // a reversed one: the same
+        {"50%", {10, 10}, 10},                  // an empty range: above its one value
+        {"50%", {20, 10}, 20},                  // a reversed one: the same
         {"100%", {INT_MIN, INT_MAX}, INT_MAX},  // as wide as int, in doubles
     };
     for (const auto& c : valid) {
@@ -617,8 +602,8 @@ TEST(TouchPressure, ThresholdsAreRawValuesOrShareOfTheRange) {
         ASSERT_TRUE(touch::ParsePressure(c.text, pressure)) << c.text;
         EXPECT_DOUBLE_EQ(touch::PressureThreshold(pressure, c.range), c.threshold) << c.text;
     }
-    for (const char* text : {"", "%", "101%", "-1%", "5 %", "5%%", "five", "5,5", "1e999", "nan",
-                             "5% 6%"}) {
+    for (const char* text :
+         {"", "%", "101%", "-1%", "5 %", "5%%", "five", "5,5", "1e999", "nan", "5% 6%"}) {
         touch::Pressure pressure;
         pressure.text = "before";
         EXPECT_FALSE(touch::ParsePressure(text, pressure)) << text;
@@ -667,10 +652,9 @@ TEST(TouchPerDevice, CalibrationsAreGivenForEveryDeviceAndByName) {
 }
 
 TEST(TouchPerDevice, ASettingWithAnyEntryNotUnderstoodIsRefusedWhole) {
-    for (const char* text :
-         {"rotate", "swap-xy;rotate", "ADS7846=rotate", "=invert-x", " = invert-x", "ADS7846=",
-          "invert-x;swap-xy", "A=invert-x;A=invert-y", "A=invert-x; A =invert-x",
-          "invert-x=ADS7846"}) {
+    for (const char* text : {"rotate", "swap-xy;rotate", "ADS7846=rotate", "=invert-x",
+                             " = invert-x", "ADS7846=", "invert-x;swap-xy", "A=invert-x;A=invert-y",
+                             "A=invert-x; A =invert-x", "invert-x=ADS7846"}) {
         touch::PerDevice<touch::Calibration> setting;
         setting.general.text = "before";
         EXPECT_FALSE(touch::ParseCalibrations(text, setting)) << text;
