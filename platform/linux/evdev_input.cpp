@@ -85,6 +85,7 @@ struct Outgoing {
 // for yet, the report times of those it took, the watch on /dev/input and
 // the devices looked at and left alone (each reported once).
 struct Reader {
+    bool opened = false;
     std::vector<Outgoing> waiting;
     linux_layer::EventTimes times;
     int set = -1;      // the epoll set
@@ -396,11 +397,12 @@ void Forget(const std::string& path) {
 // Why a device that is no keyboard to take and no touch device to read is
 // left alone.
 std::string LeftAloneReason(libevdev* evdev, const Choice& choice, bool touchFits) {
+    // A device that fits is read unless the environment names others.
     if (choice.touchNamed && !touchFits) return "named as touch, but " + NoTouchReason(evdev);
     if (choice.touchNamed || choice.keyboardsNamed) {
         return "not named in VORLA_TOUCH_DEVICES or VORLA_KEYBOARDS";
     }
-    return touchFits ? "not read" : NoTouchReason(evdev) + ", and no keyboard to take";
+    return NoTouchReason(evdev) + ", and no keyboard to take";
 }
 
 // A device that comes back, or comes while one went away, takes over the
@@ -690,7 +692,8 @@ void TurnOffSdlPointer() {
 }  // namespace
 
 void PlatformOpenInput() {
-    if (reader().set >= 0) return;
+    if (reader().opened) return;
+    reader().opened = true;
     Choice& chosen = choice();
     chosen = Choice();
     chosen.touchNamed = NamedDevices("VORLA_TOUCH_DEVICES", chosen.touch);
