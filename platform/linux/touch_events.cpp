@@ -263,6 +263,11 @@ void Translator::Feed(const input_event& event, std::vector<SDL_Event>& out) {
         Apply(event);
     } else if (event.code == SYN_MT_REPORT) {
         EndContact();
+    } else if (event.code == SYN_DROPPED) {
+        // Protocol A: the contacts listed before the loss are a part of a
+        // report; libevdev's state after it stands alone.
+        contact_.given = false;
+        contacts_.clear();
     } else if (event.code == SYN_REPORT) {
         Report(out);
     }

@@ -226,12 +226,20 @@ TEST_F(Reader, EachTouchEventCarriesItsReportsTime) {
     ASSERT_TRUE(timed->Send(ContactA(kStartMs + 5, 40, 10)));  // ahead of the clock
     ASSERT_TRUE(untimed->Send(ContactA(kStartMs - 50, 200, 200)));
     Pump();
+    // A motion alike one the reader gave, queued by someone else.
+    SDL_Event own{};
+    own.motion.type = SDL_MOUSEMOTION;
+    own.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+    own.motion.x = 30;
+    own.motion.y = 10;
+    own.motion.xrel = 20;
+    ASSERT_EQ(SDL_PushEvent(&own), 0);
     fake_clock::advance(100);
     ASSERT_TRUE(timed->Send(ContactA(kStartMs + 90, 50, 10)));
     timed->Remove();
     Pump();
     EXPECT_EQ(Taken(), (std::vector<std::string>{"down 10,10 at 49920", "motion 30,10 at 49940",
-                                                 "motion 40,10", "down 200,200",
+                                                 "motion 40,10", "down 200,200", "motion 30,10",
                                                  "motion 50,10 at 50090", "up 50,10"}));
 }
 

@@ -359,6 +359,22 @@ std::vector<Case> Cases() {
          Panel().Contact(100, 100).Syn().X(120, ABS_MT_POSITION_X).Syn(SYN_MT_REPORT).Syn().events,
          false,
          {"down 100,100", "motion 120,100 +20,+0 held"}},
+        {"protocol A: after SYN_DROPPED the contacts listed before it are dropped, the "
+         "state's report is read as any other",
+         multiA,
+         Panel()
+             .Contact(100, 100)
+             .Syn()
+             .Contact(105, 100)
+             .MtAt(130, 100)
+             .Syn(SYN_DROPPED)
+             .X(150, ABS_MT_POSITION_X)
+             .Syn()
+             .Syn(SYN_DROPPED)
+             .Syn()
+             .events,
+         false,
+         {"down 100,100", "motion 150,100 +50,+0 held", "up 150,100"}},
         {"protocol A: the device goes away with the finger down",
          multiA,
          Panel().Contact(30, 30).Syn().Contact(30, 50).events,
