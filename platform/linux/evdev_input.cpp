@@ -206,12 +206,14 @@ TouchSettings& settings() {
 
 void ReadSettings() {
     TouchSettings read;
-    const std::string calibration = SettingText("VORLA_TOUCH_CALIBRATION", "Calibration", "none");
+    const std::string calibration =
+        SettingText("VORLA_TOUCH_CALIBRATION", "Calibration", touch::Calibration().text.c_str());
     if (!touch::ParseCalibrations(calibration, read.calibration)) {
         std::fprintf(stderr, "vorla: touch: calibration \"%s\" not understood, none used\n",
                      calibration.c_str());
     }
-    const std::string pressure = SettingText("VORLA_TOUCH_PRESSURE", "Pressure", "5%");
+    const std::string pressure =
+        SettingText("VORLA_TOUCH_PRESSURE", "Pressure", touch::Pressure().text.c_str());
     if (!touch::ParsePressures(pressure, read.pressure)) {
         std::fprintf(stderr, "vorla: touch: pressure \"%s\" not understood, %s used\n",
                      pressure.c_str(), touch::Pressure().text.c_str());

@@ -114,7 +114,8 @@ SDL_Rect ScreenPoint(const Shape& shape, int x, int y);
 // pressure is above the threshold. After SYN_DROPPED libevdev gives the changes
 // from the state it has handed out so far to the device's state now, ending
 // in a SYN_REPORT: applied to the report under way, they make it the
-// device's state.
+// device's state (protocol A: the contacts listed before the loss are
+// dropped).
 class Translator {
 public:
     explicit Translator(const Shape& shape);
