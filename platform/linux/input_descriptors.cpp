@@ -2,7 +2,9 @@
 // for the keypad, the input devices the layer reads itself (evdev_input.cpp)
 // and any that SDL opened for a mouse (an input device, a tslib node or
 // $SDL_MOUSEDEV). They are found among the process's open descriptors
-// (/proc/self/fd) by the device each one leads to.
+// (/proc/self/fd) by the device each one leads to; first comes the reader's
+// epoll set, which also wakes the waits for devices that come later and for
+// the watch on /dev/input.
 #include <dirent.h>
 #include <unistd.h>
 #include <climits>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "evdev_input.h"
 #include "input_descriptors.h"
 #include "platform_paths.h"
 
@@ -51,11 +54,12 @@ InputPaths FindInputPaths() {
 
 int PlatformInputDescriptors(int* fds, int capacity) {
     if (!fds || capacity <= 0) return 0;
+    int count = 0;
+    if (linux_layer::InputSetDescriptor() >= 0) fds[count++] = linux_layer::InputSetDescriptor();
     DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return 0;
+    if (!dir) return count;
     const InputPaths paths = FindInputPaths();
     const int own = dirfd(dir);
-    int count = 0;
     while (const dirent* entry = readdir(dir)) {
         if (count == capacity) break;
         char* end = nullptr;

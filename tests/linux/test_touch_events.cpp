@@ -1,8 +1,10 @@
 // The linux layer's own input: recorded evdev sequences of touch screens,
-// multitouch panels and absolute pointers, and the SDL events they must give;
-// the calibrations; the keys of a grabbed keyboard.
+// multitouch panels (protocols A and B), pressure panels and absolute
+// pointers, and the SDL events they must give; the calibrations and
+// pressure thresholds, per device; the keys of a grabbed keyboard.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,11 +50,15 @@ struct Recorder {
         events.push_back({EV_SYN, code, 0});
         return *this;
     }
+    // Protocol A: one contact of the report at a point, ended.
+    Recorder& Contact(int x, int y) { return MtAt(x, y).Syn(SYN_MT_REPORT); }
+    Recorder& Pressure(int value) { return Abs(ABS_PRESSURE, value); }
 };
 
-touch::Shape Shape(Kind kind, int max, const char* calibration = "none") {
+touch::Shape Shape(Kind kind, int max, const char* calibration = "none", double pressureAbove = 0) {
     touch::Shape shape;
     shape.kind = kind;
+    shape.pressureAbove = pressureAbove;
     shape.x = {0, max};
     shape.y = {0, max};
     EXPECT_TRUE(touch::ParseCalibration(calibration, shape.calibration)) << calibration;
@@ -119,9 +125,14 @@ Recorder Tablet() {
     return Recorder{kTabletMax, {}};
 }
 
+// A pressure panel's threshold in the recorded sequences.
+constexpr int kThreshold = 51;
+
 std::vector<Case> Cases() {
     const touch::Shape panel = Shape(Kind::kTouchScreen, kPanelMax);
     const touch::Shape multi = Shape(Kind::kMultiTouch, kPanelMax);
+    const touch::Shape multiA = Shape(Kind::kMultiTouchA, kPanelMax);
+    const touch::Shape pressure = Shape(Kind::kPressure, kPanelMax, "none", kThreshold);
     const touch::Shape tablet = Shape(Kind::kPointer, kTabletMax);
     return {
         {"tap",
@@ -267,6 +278,167 @@ std::vector<Case> Cases() {
          Panel().At(70, 80).Key(BTN_TOUCH, 1).events,
          true,
          {}},
+        {"protocol A: a contact lands, moves and lifts with an empty report",
+         multiA,
+         Panel()
+             .Contact(50, 60)
+             .Syn()
+             .Contact(50, 70)
+             .Syn()
+             .Contact(62, 70)
+             .Syn()
+             .Syn(SYN_MT_REPORT)
+             .Syn()
+             .events,
+         false,
+         {"down 50,60", "motion 50,70 +0,+10 held", "motion 62,70 +12,+0 held", "up 62,70"}},
+        {"protocol A: a report of nothing at all lifts it too, the next contact lands again",
+         multiA,
+         Panel().Contact(10, 20).Syn().Syn().Contact(30, 40).Syn().events,
+         false,
+         {"down 10,20", "up 10,20", "down 30,40"}},
+        {"protocol A: the finger follows its nearest contact, whatever the order listed",
+         multiA,
+         Panel()
+             .Contact(40, 40)
+             .Syn()
+             .Contact(200, 300)
+             .Contact(45, 40)
+             .Syn()
+             .Contact(50, 40)
+             .Contact(205, 300)
+             .Syn()
+             .Contact(200, 290)
+             .Syn()
+             .events,
+         false,
+         {"down 40,40", "motion 45,40 +5,+0 held", "motion 50,40 +5,+0 held",
+          "motion 200,290 +150,+250 held"}},
+        {"protocol A: of contacts landing together the first listed is the finger",
+         multiA,
+         Panel().Contact(200, 10).Contact(100, 20).Syn().events,
+         false,
+         {"down 200,10"}},
+        {"protocol A: the last contact needs no SYN_MT_REPORT, BTN_TOUCH beside it is no contact",
+         multiA,
+         Panel()
+             .Key(BTN_TOUCH, 1)
+             .MtAt(70, 80)
+             .Syn()
+             .MtAt(70, 90)
+             .Syn()
+             .Key(BTN_TOUCH, 0)
+             .Syn()
+             .events,
+         false,
+         {"down 70,80", "motion 70,90 +0,+10 held", "up 70,90"}},
+        {"protocol A: a contact of touch major or pressure 0 is a lifted one",
+         multiA,
+         Panel()
+             .MtAt(70, 80)
+             .Abs(ABS_MT_TOUCH_MAJOR, 4)
+             .Syn(SYN_MT_REPORT)
+             .Syn()
+             .MtAt(70, 80)
+             .Abs(ABS_MT_TOUCH_MAJOR, 0)
+             .Syn(SYN_MT_REPORT)
+             .Syn()
+             .MtAt(90, 80)
+             .Abs(ABS_MT_PRESSURE, 30)
+             .Syn(SYN_MT_REPORT)
+             .Syn()
+             .MtAt(90, 80)
+             .Abs(ABS_MT_PRESSURE, 0)
+             .Syn(SYN_MT_REPORT)
+             .Syn()
+             .events,
+         false,
+         {"down 70,80", "up 70,80", "down 90,80", "up 90,80"}},
+        {"protocol A: an axis a contact leaves out keeps its value from the contact before",
+         multiA,
+         Panel().Contact(100, 100).Syn().X(120, ABS_MT_POSITION_X).Syn(SYN_MT_REPORT).Syn().events,
+         false,
+         {"down 100,100", "motion 120,100 +20,+0 held"}},
+        {"protocol A: after SYN_DROPPED the contacts listed before it are dropped, the "
+         "state's report is read as any other",
+         multiA,
+         Panel()
+             .Contact(100, 100)
+             .Syn()
+             .Contact(105, 100)
+             .MtAt(130, 100)
+             .Syn(SYN_DROPPED)
+             .X(150, ABS_MT_POSITION_X)
+             .Syn()
+             .Syn(SYN_DROPPED)
+             .Syn()
+             .events,
+         false,
+         {"down 100,100", "motion 150,100 +50,+0 held", "up 150,100"}},
+        {"protocol A: the device goes away with the finger down",
+         multiA,
+         Panel().Contact(30, 30).Syn().Contact(30, 50).events,
+         true,
+         {"down 30,30", "up 30,30"}},
+        {"pressure: touched above the threshold, lifted at it, the press where it lands",
+         pressure,
+         Panel()
+             .At(100, 100)
+             .Pressure(kThreshold)
+             .Syn()
+             .At(110, 120)
+             .Pressure(kThreshold + 1)
+             .Syn()
+             .Y(140)
+             .Pressure(900)
+             .Syn()
+             .Pressure(kThreshold + 1)
+             .Syn()
+             .Pressure(kThreshold)
+             .Syn()
+             .events,
+         false,
+         {"down 110,120", "motion 110,140 +0,+20 held", "up 110,140"}},
+        {"pressure: a lift to 0 and a press again; hovering positions give nothing",
+         pressure,
+         Panel()
+             .At(10, 10)
+             .Pressure(500)
+             .Syn()
+             .Pressure(0)
+             .Syn()
+             .At(60, 60)
+             .Syn()
+             .At(70, 70)
+             .Pressure(300)
+             .Syn()
+             .events,
+         false,
+         {"down 10,10", "up 10,10", "down 70,70"}},
+        {"pressure: BTN_TOUCH and BTN_LEFT on such a panel change nothing",
+         pressure,
+         Panel()
+             .At(10, 10)
+             .Key(BTN_TOUCH, 1)
+             .Key(BTN_LEFT, 1)
+             .Syn()
+             .Pressure(500)
+             .Syn()
+             .Key(BTN_TOUCH, 0)
+             .Syn()
+             .events,
+         false,
+         {"down 10,10"}},
+        {"pressure: a negative threshold counts a pressure of 0 as touched",
+         Shape(Kind::kPressure, kPanelMax, "none", -0.5),
+         Panel().At(10, 10).Pressure(-1).Syn().Pressure(0).Syn().Pressure(-1).Syn().events,
+         false,
+         {"down 10,10", "up 10,10"}},
+        {"pressure: the device goes away pressed",
+         pressure,
+         Panel().At(10, 10).Pressure(500).Syn().events,
+         true,
+         {"down 10,10", "up 10,10"}},
     };
 }
 
@@ -281,6 +453,7 @@ TEST(TouchTranslator, RecordedSequencesGiveTheirSdlEvents) {
 TEST(TouchTranslator, TheStateAtOpeningFillsWhatAReportLeavesOut) {
     const touch::Shape panel = Shape(Kind::kTouchScreen, kPanelMax);
     const touch::Shape multi = Shape(Kind::kMultiTouch, kPanelMax);
+    const touch::Shape pressure = Shape(Kind::kPressure, kPanelMax, "none", kThreshold);
     const struct {
         const char* name;
         touch::Shape shape;
@@ -321,6 +494,16 @@ TEST(TouchTranslator, TheStateAtOpeningFillsWhatAReportLeavesOut) {
              .Syn()
              .events,
          {"down 60,60"}},
+        {"pressure: pressed at opening counts only once it has lifted",
+         pressure,
+         Panel().At(100, 50).Pressure(400).events,
+         Panel().Pressure(300).Y(60).Syn().Pressure(kThreshold).Syn().Pressure(200).Syn().events,
+         {"down 100,60"}},
+        {"pressure: not pressed at opening, the first press counts",
+         pressure,
+         Panel().At(100, 50).Pressure(kThreshold).events,
+         Panel().Pressure(kThreshold + 1).Syn().events,
+         {"down 100,50"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Translate(c.shape, c.events, false, c.start), c.expected) << c.name;
@@ -406,6 +589,108 @@ TEST(TouchTranslator, AnAxisWithAnOffsetRangeMapsOntoTheScreen) {
     }
     shape.x = {5, 5};  // an empty range: everything at its start
     EXPECT_EQ(touch::ScreenPoint(shape, 900, 2000).x, 0);
+}
+
+// The threshold a pressure setting gives for a device's ABS_PRESSURE range,
+// and what does not read as one.
+TEST(TouchPressure, ThresholdsAreRawValuesOrShareOfTheRange) {
+    const struct {
+        const char* text;
+        touch::Range range;
+        double threshold;
+    } valid[] = {
+        {"5%", {0, 255}, 12.75},
+        {"0%", {0, 255}, 0},
+        {"100%", {0, 255}, 255},
+        {"50%", {100, 300}, 200},
+        {"10%", {-1000, 1000}, -800},
+        {" 25% ", {0, 4095}, 1023.75},
+        {"2.5%", {0, 1000}, 25},
+        {"30", {0, 255}, 30},
+        {"-1", {0, 255}, -1},
+        {"0.5", {0, 1}, 0.5},
+        {"50%", {10, 10}, 10},                  // an empty range: above its one value
+        {"50%", {20, 10}, 20},                  // a reversed one: the same
+        {"100%", {INT_MIN, INT_MAX}, INT_MAX},  // as wide as int, in doubles
+    };
+    for (const auto& c : valid) {
+        touch::Pressure pressure;
+        ASSERT_TRUE(touch::ParsePressure(c.text, pressure)) << c.text;
+        EXPECT_DOUBLE_EQ(touch::PressureThreshold(pressure, c.range), c.threshold) << c.text;
+    }
+    for (const char* text :
+         {"", "%", "101%", "-1%", "5 %", "5%%", "five", "5,5", "1e999", "nan", "5% 6%"}) {
+        touch::Pressure pressure;
+        pressure.text = "before";
+        EXPECT_FALSE(touch::ParsePressure(text, pressure)) << text;
+        EXPECT_EQ(pressure.text, "before") << text;
+    }
+    EXPECT_DOUBLE_EQ(touch::PressureThreshold(touch::Pressure(), {0, 1000}), 50);
+}
+
+// Per-device settings: which calibration each device gets, by its name.
+TEST(TouchPerDevice, CalibrationsAreGivenForEveryDeviceAndByName) {
+    const std::string kRotated = "ADS7846 Touchscreen";
+    const std::string kOdd = "Vendor=0x1 Touch; Pad";
+    const struct {
+        const char* text;
+        const char* general;  // the calibration shown for other devices
+        std::vector<std::pair<std::string, const char*>> named;  // device, calibration shown
+    } cases[] = {
+        {"none", "none", {{kRotated, "none"}}},
+        {"swap-xy,invert-x", "swap-xy,invert-x", {{kRotated, "swap-xy,invert-x"}}},
+        {"0 -1 1 1 0 0", "0 -1 1 1 0 0", {}},
+        {"ADS7846 Touchscreen=invert-y", "none", {{kRotated, "invert-y"}, {"ADS7846", "none"}}},
+        {"swap-xy; ADS7846 Touchscreen = invert-y ; ",
+         "swap-xy",
+         {{kRotated, "invert-y"}, {"ads7846 touchscreen", "swap-xy"}}},
+        {"ADS7846 Touchscreen=1 0 0 0 1 0;invert-x", "invert-x", {{kRotated, "1 0 0 0 1 0"}}},
+        // A name holds '=' and spaces: the value is after the last '='.
+        {"Touch = Pad = Two=invert-x", "none", {{"Touch = Pad = Two", "invert-x"}}},
+        // A ';' in a name is escaped, and so is a backslash.
+        {"Vendor=0x1 Touch\\; Pad=swap-xy;invert-y",
+         "invert-y",
+         {{kOdd, "swap-xy"}, {"Vendor=0x1 Touch", "invert-y"}}},
+        {"Back\\\\slash=invert-x", "none", {{"Back\\slash", "invert-x"}}},
+        {"swap-xy; ADS7846 Touchscreen = invert-y; Vendor=0x1 Pad=0 -1 1 1 0 0",
+         "swap-xy",
+         {{kRotated, "invert-y"}, {"Vendor=0x1 Pad", "0 -1 1 1 0 0"}}},
+        {";;", "none", {{kRotated, "none"}}},
+        {"", "none", {}},
+    };
+    for (const auto& c : cases) {
+        touch::PerDevice<touch::Calibration> setting;
+        ASSERT_TRUE(touch::ParseCalibrations(c.text, setting)) << c.text;
+        EXPECT_EQ(setting.For("another panel").text, c.general) << c.text;
+        for (const auto& [device, shown] : c.named)
+            EXPECT_EQ(setting.For(device).text, shown) << c.text << " for " << device;
+    }
+}
+
+TEST(TouchPerDevice, ASettingWithAnyEntryNotUnderstoodIsRefusedWhole) {
+    for (const char* text : {"rotate", "swap-xy;rotate", "ADS7846=rotate", "=invert-x",
+                             " = invert-x", "ADS7846=", "invert-x;swap-xy", "A=invert-x;A=invert-y",
+                             "A=invert-x; A =invert-x", "invert-x=ADS7846"}) {
+        touch::PerDevice<touch::Calibration> setting;
+        setting.general.text = "before";
+        EXPECT_FALSE(touch::ParseCalibrations(text, setting)) << text;
+        EXPECT_EQ(setting.general.text, "before") << text;
+        EXPECT_TRUE(setting.named.empty()) << text;
+    }
+}
+
+TEST(TouchPerDevice, PressuresAreGivenTheSameWay) {
+    touch::PerDevice<touch::Pressure> setting;
+    ASSERT_TRUE(touch::ParsePressures("TSC2007 Touchscreen=40; 12%", setting));
+    EXPECT_EQ(setting.For("TSC2007 Touchscreen").text, "40");
+    EXPECT_FALSE(setting.For("TSC2007 Touchscreen").share);
+    EXPECT_EQ(setting.For("ADS7846 Touchscreen").text, "12%");
+    EXPECT_FALSE(touch::ParsePressures("TSC2007 Touchscreen=invert-x", setting));
+    EXPECT_FALSE(touch::ParsePressures("12%;13%", setting));
+    EXPECT_EQ(setting.For("other").text, "12%");  // unchanged by the refused ones
+    touch::PerDevice<touch::Pressure> defaults;
+    ASSERT_TRUE(touch::ParsePressures("", defaults));
+    EXPECT_EQ(defaults.For("any").text, touch::Pressure().text);
 }
 
 // The keys of a grabbed keyboard carry the symbols SDL's console keyboard
