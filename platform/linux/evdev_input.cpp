@@ -4,12 +4,17 @@
 // pointer reading is switched off whenever one is read here.
 // Keyboards that can switch consoles (Ctrl, Alt and F1) are taken for the
 // program alone (EVIOCGRAB): SDL's console keyboard never sees Ctrl+Alt+Fn,
-// whose handler would unlock console switching and switch, and their keys
-// reach the program as the SDL key events it would get from SDL.
+// whose handler would unlock console switching and switch. So are keypads
+// (keys of the key table, no absolute axes), whose phone keys the console
+// keymap lacks. Their keys reach the program through the key table
+// (key_table.h). A keypad with a power, sleep or suspend key is left alone:
+// the system's power-key handling goes on seeing it, and its keys reach the
+// program through SDL's console keyboard only, so none arrives twice.
 //
 //   VORLA_TOUCH_DEVICES      event devices to read as touch, separated by ':'
 //                            ("none": leave the pointer to SDL)
-//   VORLA_KEYBOARDS          keyboards to take, the same way ("none": none)
+//   VORLA_KEYBOARDS          keyboards and keypads to take, the same way
+//                            ("none": none)
 //   VORLA_TOUCH_CALIBRATION  the touch calibration (else TOUCH / Calibration
 //                            of the configuration file)
 //
@@ -34,6 +39,7 @@
 
 #include "device_lines.h"
 #include "input_descriptors.h"
+#include "key_table.h"
 #include "platform_paths.h"
 #include "touch_events.h"
 #include "zconfig.h"
@@ -49,6 +55,7 @@ struct Device {
     int fd = -1;
     Role role = Role::kTouch;
     std::unique_ptr<touch::Translator> translator;  // touch only
+    keys::KeyReader keys;                           // keyboards and keypads
 };
 
 std::vector<Device>& devices() {
@@ -123,6 +130,33 @@ bool TouchKind(libevdev* evdev, touch::Kind& kind) {
 bool SwitchesConsoles(libevdev* evdev) {
     return (HasKey(evdev, KEY_LEFTCTRL) || HasKey(evdev, KEY_RIGHTCTRL)) &&
            (HasKey(evdev, KEY_LEFTALT) || HasKey(evdev, KEY_RIGHTALT)) && HasKey(evdev, KEY_F1);
+}
+
+// Keys of the key table and no absolute axes.
+bool IsKeypad(libevdev* evdev) {
+    if (libevdev_has_event_type(evdev, EV_ABS)) return false;
+    for (unsigned int code = 0; code <= KEY_MAX; ++code) {
+        if (HasKey(evdev, code) && keys::KeySymbol(static_cast<int>(code)) != SDLK_UNKNOWN) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A key the system's power-key handling must see while the screen is locked.
+bool CarriesPowerKey(libevdev* evdev) {
+    return HasKey(evdev, KEY_POWER) || HasKey(evdev, KEY_SLEEP) || HasKey(evdev, KEY_SUSPEND);
+}
+
+// What is done with a device's keys. A keyboard that can switch consoles is
+// grabbed even with a power key: left to the console, its Ctrl+Alt+Fn would
+// unlock console switching and show what the lock screen covers.
+enum class KeyUse { kNone, kKeyboard, kKeypad, kLeftToSystem };
+
+KeyUse KeyUseOf(libevdev* evdev) {
+    if (SwitchesConsoles(evdev)) return KeyUse::kKeyboard;
+    if (!IsKeypad(evdev)) return KeyUse::kNone;
+    return CarriesPowerKey(evdev) ? KeyUse::kLeftToSystem : KeyUse::kKeypad;
 }
 
 touch::Range AxisRange(libevdev* evdev, unsigned int code) {
@@ -226,16 +260,23 @@ bool TakeTouch(Device& device, const touch::Calibration& calibration) {
     return true;
 }
 
-// Takes a keyboard for the program alone; false when the grab fails.
-bool TakeKeyboard(Device& device) {
+// Takes a keyboard or keypad for the program alone; false when it is left
+// to the system or the grab fails.
+bool TakeKeyboard(Device& device, KeyUse use) {
+    const char* kind = use == KeyUse::kKeyboard ? "keyboard" : "keypad";
+    if (use == KeyUse::kLeftToSystem) {
+        linux_layer::PrintDeviceLine(kind, device.name + " not grabbed: it has a power key");
+        return false;
+    }
     const int refused = libevdev_grab(device.evdev, LIBEVDEV_GRAB);
     if (refused < 0) {
-        std::fprintf(stderr, "vorla: keyboard: %s cannot be grabbed: %s\n", device.name.c_str(),
+        std::fprintf(stderr, "vorla: %s: %s cannot be grabbed: %s\n", kind, device.name.c_str(),
                      std::strerror(-refused));
         return false;
     }
     device.role = Role::kKeyboard;
-    linux_layer::PrintDeviceLine("keyboard", device.name + " grabbed");
+    device.keys = keys::KeyReader(keys::ConfiguredModifier());
+    linux_layer::PrintDeviceLine(kind, device.name + " grabbed");
     return true;
 }
 
@@ -260,9 +301,11 @@ void Take(Device device, const Choice& choice, const touch::Calibration& calibra
             std::fprintf(stderr, "vorla: touch: %s is no touch device\n", device.name.c_str());
         }
     }
+    const KeyUse keyUse = touchFits ? KeyUse::kNone : KeyUseOf(device.evdev);
     if (!taken && choice.Wants(choice.keyboards, choice.keyboardsNamed, device.path,
-                               !touchFits && SwitchesConsoles(device.evdev))) {
-        taken = TakeKeyboard(device);
+                               keyUse != KeyUse::kNone)) {
+        // A device named as a keyboard is grabbed whatever keys it has.
+        taken = TakeKeyboard(device, keyUse == KeyUse::kNone ? KeyUse::kKeyboard : keyUse);
     }
     if (taken) {
         devices().push_back(std::move(device));
@@ -302,7 +345,7 @@ void Deliver(Device& device, const input_event& event, std::vector<SDL_Event>& e
         return;
     }
     SDL_Event key;
-    if (touch::KeyEvent(event, key)) events.push_back(key);
+    if (device.keys.Feed(event, key)) events.push_back(key);
 }
 
 void Gone(Device& device, std::vector<SDL_Event>& events) {
@@ -401,9 +444,5 @@ bool PlatformEventTime(const SDL_Event&, Uint32&) {
 }
 
 bool PlatformKeyCanBeSent(int sym) {
-    if (sym == SDLK_UNKNOWN) return false;
-    for (int code = 0; code <= KEY_MAX; ++code) {
-        if (touch::KeySymbol(code) == sym) return true;
-    }
-    return false;
+    return keys::CanBeSent(sym);
 }
