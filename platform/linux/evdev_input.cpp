@@ -126,39 +126,6 @@ bool TouchKind(libevdev* evdev, touch::Kind& kind) {
     return HasKey(evdev, BTN_LEFT);
 }
 
-// A keyboard on which Ctrl+Alt+Fn can be typed.
-bool SwitchesConsoles(libevdev* evdev) {
-    return (HasKey(evdev, KEY_LEFTCTRL) || HasKey(evdev, KEY_RIGHTCTRL)) &&
-           (HasKey(evdev, KEY_LEFTALT) || HasKey(evdev, KEY_RIGHTALT)) && HasKey(evdev, KEY_F1);
-}
-
-// Keys of the key table and no absolute axes.
-bool IsKeypad(libevdev* evdev) {
-    if (libevdev_has_event_type(evdev, EV_ABS)) return false;
-    for (unsigned int code = 0; code <= KEY_MAX; ++code) {
-        if (HasKey(evdev, code) && keys::KeySymbol(static_cast<int>(code)) != SDLK_UNKNOWN) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A key the system's power-key handling must see while the screen is locked.
-bool CarriesPowerKey(libevdev* evdev) {
-    return HasKey(evdev, KEY_POWER) || HasKey(evdev, KEY_SLEEP) || HasKey(evdev, KEY_SUSPEND);
-}
-
-// What is done with a device's keys. A keyboard that can switch consoles is
-// grabbed even with a power key: left to the console, its Ctrl+Alt+Fn would
-// unlock console switching and show what the lock screen covers.
-enum class KeyUse { kNone, kKeyboard, kKeypad, kLeftToSystem };
-
-KeyUse KeyUseOf(libevdev* evdev) {
-    if (SwitchesConsoles(evdev)) return KeyUse::kKeyboard;
-    if (!IsKeypad(evdev)) return KeyUse::kNone;
-    return CarriesPowerKey(evdev) ? KeyUse::kLeftToSystem : KeyUse::kKeypad;
-}
-
 touch::Range AxisRange(libevdev* evdev, unsigned int code) {
     const input_absinfo* info = libevdev_get_abs_info(evdev, code);
     return info ? touch::Range{info->minimum, info->maximum} : touch::Range{};
@@ -262,9 +229,9 @@ bool TakeTouch(Device& device, const touch::Calibration& calibration) {
 
 // Takes a keyboard or keypad for the program alone; false when it is left
 // to the system or the grab fails.
-bool TakeKeyboard(Device& device, KeyUse use) {
-    const char* kind = use == KeyUse::kKeyboard ? "keyboard" : "keypad";
-    if (use == KeyUse::kLeftToSystem) {
+bool TakeKeyboard(Device& device, keys::KeyUse use) {
+    const char* kind = use == keys::KeyUse::kKeyboard ? "keyboard" : "keypad";
+    if (use == keys::KeyUse::kLeftToSystem) {
         linux_layer::PrintDeviceLine(kind, device.name + " not grabbed: it has a power key");
         return false;
     }
@@ -301,11 +268,11 @@ void Take(Device device, const Choice& choice, const touch::Calibration& calibra
             std::fprintf(stderr, "vorla: touch: %s is no touch device\n", device.name.c_str());
         }
     }
-    const KeyUse keyUse = touchFits ? KeyUse::kNone : KeyUseOf(device.evdev);
+    const keys::KeyUse keyUse = touchFits ? keys::KeyUse::kNone : keys::KeyUseOf(device.evdev);
     if (!taken && choice.Wants(choice.keyboards, choice.keyboardsNamed, device.path,
-                               keyUse != KeyUse::kNone)) {
+                               keyUse != keys::KeyUse::kNone)) {
         // A device named as a keyboard is grabbed whatever keys it has.
-        taken = TakeKeyboard(device, keyUse == KeyUse::kNone ? KeyUse::kKeyboard : keyUse);
+        taken = TakeKeyboard(device, keyUse == keys::KeyUse::kNone ? keys::KeyUse::kKeyboard : keyUse);
     }
     if (taken) {
         devices().push_back(std::move(device));

@@ -170,6 +170,27 @@ SDL_Event KeyEvent(bool pressed, int code, SDLKey symbol) {
     return out;
 }
 
+bool HasKey(const libevdev* evdev, unsigned int code) {
+    return libevdev_has_event_code(evdev, EV_KEY, code);
+}
+
+bool SwitchesConsoles(const libevdev* evdev) {
+    return (HasKey(evdev, KEY_LEFTCTRL) || HasKey(evdev, KEY_RIGHTCTRL)) &&
+           (HasKey(evdev, KEY_LEFTALT) || HasKey(evdev, KEY_RIGHTALT)) && HasKey(evdev, KEY_F1);
+}
+
+bool IsKeypad(const libevdev* evdev) {
+    if (libevdev_has_event_type(evdev, EV_ABS)) return false;
+    for (unsigned int code = 0; code <= KEY_MAX; ++code) {
+        if (HasKey(evdev, code) && KeySymbol(static_cast<int>(code)) != SDLK_UNKNOWN) return true;
+    }
+    return false;
+}
+
+bool CarriesPowerKey(const libevdev* evdev) {
+    return HasKey(evdev, KEY_POWER) || HasKey(evdev, KEY_SLEEP) || HasKey(evdev, KEY_SUSPEND);
+}
+
 }  // namespace
 
 SDLKey KeySymbol(int code) {
@@ -219,6 +240,12 @@ int ConfiguredModifier() {
                      text.c_str());
     }
     return modifier;
+}
+
+KeyUse KeyUseOf(const libevdev* evdev) {
+    if (SwitchesConsoles(evdev)) return KeyUse::kKeyboard;
+    if (!IsKeypad(evdev)) return KeyUse::kNone;
+    return CarriesPowerKey(evdev) ? KeyUse::kLeftToSystem : KeyUse::kKeypad;
 }
 
 KeyReader::KeyReader(int modifier) : modifier_(modifier) {}

@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+struct libevdev;
+
 namespace keys {
 
 // The modifier when none is configured.
@@ -42,6 +44,16 @@ bool ParseModifier(const std::string& text, int& modifier);
 // configuration file, else KEY_FN; one that cannot be read is reported on
 // standard error and KEY_FN used.
 int ConfiguredModifier();
+
+// What the layer does with a device's keys: a keyboard that can switch
+// consoles (Ctrl, Alt, F1) and a keypad (keys of the table, no absolute
+// axes) are grabbed and read; a keypad with a power, sleep or suspend key is
+// left to the system, whose power-key handling must go on seeing it. A
+// keyboard that can switch consoles is grabbed even with a power key: left
+// to the console, its Ctrl+Alt+Fn would unlock console switching.
+enum class KeyUse { kNone, kKeyboard, kKeypad, kLeftToSystem };
+
+KeyUse KeyUseOf(const libevdev* evdev);
 
 // One device's keys as SDL key events. A release gives the symbol its press
 // gave, whether or not the modifier is still held; a release whose press was

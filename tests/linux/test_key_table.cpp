@@ -3,9 +3,11 @@
 // the program gets; the modifier's configuration; the symbols the platform
 // says some key sends.
 #include <gtest/gtest.h>
+#include <libevdev/libevdev.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "input_descriptors.h"
@@ -223,6 +225,51 @@ TEST(KeyTable, ThePlatformSendsExactlyTheSymbolsOfTheTable) {
         EXPECT_TRUE(PlatformKeyCanBeSent(letter)) << letter;
     for (const int none : {0, -1, 1, 279, 400, SDLK_LAST - 1, int{SDLK_LAST}, int{SDLK_WORLD_0}}) {
         EXPECT_FALSE(PlatformKeyCanBeSent(none)) << none;
+    }
+}
+
+// A device with the given keys, and the absolute axis ABS_X when `axes`.
+keys::KeyUse UseOf(std::initializer_list<int> codes, bool axes = false) {
+    libevdev* evdev = libevdev_new();
+    libevdev_enable_event_type(evdev, EV_KEY);
+    for (const int code : codes)
+        libevdev_enable_event_code(evdev, EV_KEY, static_cast<unsigned int>(code), nullptr);
+    if (axes) {
+        const input_absinfo range{0, 0, 1023, 0, 0, 0};
+        libevdev_enable_event_code(evdev, EV_ABS, ABS_X, &range);
+    }
+    const keys::KeyUse use = keys::KeyUseOf(evdev);
+    libevdev_free(evdev);
+    return use;
+}
+
+TEST(KeyTable, KeyboardsAndKeypadsAreTakenButPowerKeysAreLeftToTheSystem) {
+    using keys::KeyUse;
+    const struct {
+        const char* device;
+        keys::KeyUse use;
+        std::initializer_list<int> codes;
+        bool axes;
+    } cases[] = {
+        {"a keyboard", KeyUse::kKeyboard, {KEY_LEFTCTRL, KEY_LEFTALT, KEY_F1, KEY_A}, false},
+        {"right-hand modifiers", KeyUse::kKeyboard, {KEY_RIGHTCTRL, KEY_RIGHTALT, KEY_F1}, false},
+        // Left to the console, its Ctrl+Alt+Fn would unlock switching.
+        {"a keyboard with power", KeyUse::kKeyboard, {KEY_LEFTCTRL, KEY_LEFTALT, KEY_F1, KEY_POWER},
+         false},
+        {"a phone keypad", KeyUse::kKeypad, {KEY_OK, KEY_CAMERA, KEY_SEND, KEY_FN}, false},
+        {"volume keys", KeyUse::kKeypad, {KEY_VOLUMEUP, KEY_VOLUMEDOWN}, false},
+        {"Ctrl and Alt without F1", KeyUse::kKeypad, {KEY_LEFTCTRL, KEY_LEFTALT}, false},
+        {"a keypad with power", KeyUse::kLeftToSystem, {KEY_OK, KEY_POWER}, false},
+        {"a keypad with sleep", KeyUse::kLeftToSystem, {KEY_VOLUMEUP, KEY_SLEEP}, false},
+        {"a keypad with suspend", KeyUse::kLeftToSystem, {KEY_CAMERA, KEY_SUSPEND}, false},
+        {"a power button", KeyUse::kNone, {KEY_POWER}, false},
+        {"keys in no row", KeyUse::kNone, {KEY_MENU, KEY_PROG1, KEY_FN}, false},
+        {"a mouse", KeyUse::kNone, {BTN_LEFT, BTN_RIGHT}, false},
+        {"a panel with keys", KeyUse::kNone, {BTN_TOUCH, KEY_BACK}, true},
+        {"no keys", KeyUse::kNone, {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UseOf(c.codes, c.axes), c.use) << c.device;
     }
 }
 
