@@ -272,7 +272,8 @@ void Take(Device device, const Choice& choice, const touch::Calibration& calibra
     if (!taken && choice.Wants(choice.keyboards, choice.keyboardsNamed, device.path,
                                keyUse != keys::KeyUse::kNone)) {
         // A device named as a keyboard is grabbed whatever keys it has.
-        taken = TakeKeyboard(device, keyUse == keys::KeyUse::kNone ? keys::KeyUse::kKeyboard : keyUse);
+        taken =
+            TakeKeyboard(device, keyUse == keys::KeyUse::kNone ? keys::KeyUse::kKeyboard : keyUse);
     }
     if (taken) {
         devices().push_back(std::move(device));

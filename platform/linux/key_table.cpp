@@ -124,15 +124,15 @@ constexpr std::pair<int, SDLKey> kKeyboard[] = {
 // A phone keypad's keys, with the symbols of the program's key names. The
 // End key is the phone's red (hang-up) key here, not a keyboard's End.
 constexpr std::pair<int, SDLKey> kKeypad[] = {
-    {KEY_OK, SDLK_RETURN},          {KEY_SELECT, SDLK_RETURN},        // OK
-    {KEY_CAMERA, SDLK_PAUSE},                                         // Camera
-    {KEY_END, SDLK_ESCAPE},         {KEY_HANGUP_PHONE, SDLK_ESCAPE},  // Hang
-    {KEY_BACK, SDLK_ESCAPE},                                          //
-    {KEY_SEND, SDLK_SPACE},         {KEY_PICKUP_PHONE, SDLK_SPACE},   // Call
-    {KEY_PHONE, SDLK_SPACE},                                          //
-    {KEY_VOLUMEUP, SDLK_PLUS},      {KEY_VOLUMEDOWN, SDLK_MINUS},     // Vol+, Vol-
-    {KEY_PREVIOUSSONG, SDLK_o},     {KEY_PLAYPAUSE, SDLK_p},          // Previous, Pause
-    {KEY_NEXTSONG, SDLK_q},         {KEY_WWW, SDLK_r},                // Forward, Browser
+    {KEY_OK, SDLK_RETURN},      {KEY_SELECT, SDLK_RETURN},        // OK
+    {KEY_CAMERA, SDLK_PAUSE},                                     // Camera
+    {KEY_END, SDLK_ESCAPE},     {KEY_HANGUP_PHONE, SDLK_ESCAPE},  // Hang
+    {KEY_BACK, SDLK_ESCAPE},                                      //
+    {KEY_SEND, SDLK_SPACE},     {KEY_PICKUP_PHONE, SDLK_SPACE},   // Call
+    {KEY_PHONE, SDLK_SPACE},                                      //
+    {KEY_VOLUMEUP, SDLK_PLUS},  {KEY_VOLUMEDOWN, SDLK_MINUS},     // Vol+, Vol-
+    {KEY_PREVIOUSSONG, SDLK_o}, {KEY_PLAYPAUSE, SDLK_p},          // Previous, Pause
+    {KEY_NEXTSONG, SDLK_q},     {KEY_WWW, SDLK_r},                // Forward, Browser
 };
 
 // With the modifier held: the letter of "Mod + <name>", by the symbol the
@@ -203,8 +203,8 @@ SDLKey ModifiedSymbol(SDLKey plain) {
 }
 
 bool CanBeSent(int sym) {
-    return sym != SDLK_UNKNOWN && (Gives(kKeyboard, sym) || Gives(kKeypad, sym) ||
-                                   Gives(kModified, sym));
+    return sym != SDLK_UNKNOWN &&
+           (Gives(kKeyboard, sym) || Gives(kKeypad, sym) || Gives(kModified, sym));
 }
 
 bool ParseModifier(const std::string& text, int& modifier) {

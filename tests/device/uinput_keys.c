@@ -25,10 +25,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-static const int keypad_keys[] = {
-    KEY_OK,     KEY_CAMERA,       KEY_SEND,      KEY_END,       KEY_VOLUMEUP, KEY_VOLUMEDOWN,
-    KEY_UP,     KEY_DOWN,         KEY_LEFT,      KEY_RIGHT,     KEY_PLAYPAUSE, KEY_PREVIOUSSONG,
-    KEY_NEXTSONG, KEY_WWW,        KEY_MENU,      KEY_FN};
+static const int keypad_keys[] = {KEY_OK,       KEY_CAMERA,     KEY_SEND,      KEY_END,
+                                  KEY_VOLUMEUP, KEY_VOLUMEDOWN, KEY_UP,        KEY_DOWN,
+                                  KEY_LEFT,     KEY_RIGHT,      KEY_PLAYPAUSE, KEY_PREVIOUSSONG,
+                                  KEY_NEXTSONG, KEY_WWW,        KEY_MENU,      KEY_FN};
 static const int power_keys[] = {KEY_POWER, KEY_BACK};
 
 #define COUNT(a) ((int)(sizeof(a) / sizeof((a)[0])))

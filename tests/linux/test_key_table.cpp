@@ -57,33 +57,39 @@ struct Row {
 
 // A keyboard's keys give what SDL's console keyboard gives them.
 const Row kKeyboardRows[] = {
-    {KEY_ENTER, 13},    {KEY_PAUSE, 19},      {KEY_ESC, 27},       {KEY_SPACE, 32},
-    {KEY_MINUS, 45},    {KEY_EQUAL, 61},      {KEY_A, 97},         {KEY_N, 110},
-    {KEY_O, 111},       {KEY_R, 114},         {KEY_UP, 273},       {KEY_DOWN, 274},
-    {KEY_RIGHT, 275},   {KEY_LEFT, 276},      {KEY_KPPLUS, 270},   {KEY_KPMINUS, 269},
-    {KEY_KPENTER, 271}, {KEY_F1, SDLK_F1},    {KEY_LEFTCTRL, 306}, {KEY_HOME, SDLK_HOME},
+    {KEY_ENTER, 13},    {KEY_PAUSE, 19},    {KEY_ESC, 27},       {KEY_SPACE, 32},
+    {KEY_MINUS, 45},    {KEY_EQUAL, 61},    {KEY_A, 97},         {KEY_N, 110},
+    {KEY_O, 111},       {KEY_R, 114},       {KEY_UP, 273},       {KEY_DOWN, 274},
+    {KEY_RIGHT, 275},   {KEY_LEFT, 276},    {KEY_KPPLUS, 270},   {KEY_KPMINUS, 269},
+    {KEY_KPENTER, 271}, {KEY_F1, SDLK_F1},  {KEY_LEFTCTRL, 306}, {KEY_HOME, SDLK_HOME},
     {KEY_DELETE, 127},  {KEY_COMPOSE, 319},
 };
 
 // A phone's keys give the symbols of the program's key names.
 const Row kKeypadRows[] = {
-    {KEY_OK, 13},            {KEY_SELECT, 13},        // OK
-    {KEY_CAMERA, 19},                                 // Camera
-    {KEY_END, 27},           {KEY_HANGUP_PHONE, 27},  // Hang
-    {KEY_BACK, 27},                                   //
-    {KEY_SEND, 32},          {KEY_PICKUP_PHONE, 32},  // Call
-    {KEY_PHONE, 32},                                  //
-    {KEY_VOLUMEUP, 43},      {KEY_VOLUMEDOWN, 45},    // Vol+, Vol-
-    {KEY_PREVIOUSSONG, 111}, {KEY_PLAYPAUSE, 112},    // Previous, Pause
-    {KEY_NEXTSONG, 113},     {KEY_WWW, 114},          // Forward, Browser
+    {KEY_OK, 13},
+    {KEY_SELECT, 13},  // OK
+    {KEY_CAMERA, 19},  // Camera
+    {KEY_END, 27},
+    {KEY_HANGUP_PHONE, 27},  // Hang
+    {KEY_BACK, 27},          //
+    {KEY_SEND, 32},
+    {KEY_PICKUP_PHONE, 32},  // Call
+    {KEY_PHONE, 32},         //
+    {KEY_VOLUMEUP, 43},
+    {KEY_VOLUMEDOWN, 45},  // Vol+, Vol-
+    {KEY_PREVIOUSSONG, 111},
+    {KEY_PLAYPAUSE, 112},  // Previous, Pause
+    {KEY_NEXTSONG, 113},
+    {KEY_WWW, 114},  // Forward, Browser
 };
 
 // With the modifier: "Mod + Hang" a ... "Mod + Browser" n.
 const Row kModifiedRows[] = {
-    {KEY_END, 'a'},      {KEY_BACK, 'a'},          {KEY_ESC, 'a'},        {KEY_OK, 'b'},
-    {KEY_ENTER, 'b'},    {KEY_VOLUMEUP, 'c'},      {KEY_VOLUMEDOWN, 'd'}, {KEY_CAMERA, 'e'},
-    {KEY_SEND, 'f'},     {KEY_UP, 'g'},            {KEY_DOWN, 'h'},       {KEY_LEFT, 'i'},
-    {KEY_RIGHT, 'j'},    {KEY_PREVIOUSSONG, 'k'},  {KEY_PLAYPAUSE, 'l'},  {KEY_NEXTSONG, 'm'},
+    {KEY_END, 'a'},   {KEY_BACK, 'a'},         {KEY_ESC, 'a'},        {KEY_OK, 'b'},
+    {KEY_ENTER, 'b'}, {KEY_VOLUMEUP, 'c'},     {KEY_VOLUMEDOWN, 'd'}, {KEY_CAMERA, 'e'},
+    {KEY_SEND, 'f'},  {KEY_UP, 'g'},           {KEY_DOWN, 'h'},       {KEY_LEFT, 'i'},
+    {KEY_RIGHT, 'j'}, {KEY_PREVIOUSSONG, 'k'}, {KEY_PLAYPAUSE, 'l'},  {KEY_NEXTSONG, 'm'},
     {KEY_WWW, 'n'},
 };
 
@@ -142,10 +148,17 @@ TEST(KeyTable, AReleaseGivesTheSymbolOfItsPress) {
 TEST(KeyTable, RepeatsOtherEventsAndKeysInNoRowGiveNothing) {
     keys::KeyReader reader;
     const input_event ignored[] = {
-        Key(KEY_ENTER, 2),          Event(EV_SYN, SYN_REPORT, 0), Event(EV_MSC, MSC_SCAN, 28),
-        Event(EV_ABS, KEY_ENTER, 1), Key(KEY_PROG1, 1),          Key(KEY_POWER, 1),
-        Key(KEY_MENU, 1),           Key(KEY_FN, 1),               Key(KEY_FN, 0),
-        Key(BTN_LEFT, 1),           Key(KEY_MAX, 1),
+        Key(KEY_ENTER, 2),
+        Event(EV_SYN, SYN_REPORT, 0),
+        Event(EV_MSC, MSC_SCAN, 28),
+        Event(EV_ABS, KEY_ENTER, 1),
+        Key(KEY_PROG1, 1),
+        Key(KEY_POWER, 1),
+        Key(KEY_MENU, 1),
+        Key(KEY_FN, 1),
+        Key(KEY_FN, 0),
+        Key(BTN_LEFT, 1),
+        Key(KEY_MAX, 1),
     };
     for (const input_event& event : ignored) {
         SDL_Event out;
@@ -254,7 +267,9 @@ TEST(KeyTable, KeyboardsAndKeypadsAreTakenButPowerKeysAreLeftToTheSystem) {
         {"a keyboard", KeyUse::kKeyboard, {KEY_LEFTCTRL, KEY_LEFTALT, KEY_F1, KEY_A}, false},
         {"right-hand modifiers", KeyUse::kKeyboard, {KEY_RIGHTCTRL, KEY_RIGHTALT, KEY_F1}, false},
         // Left to the console, its Ctrl+Alt+Fn would unlock switching.
-        {"a keyboard with power", KeyUse::kKeyboard, {KEY_LEFTCTRL, KEY_LEFTALT, KEY_F1, KEY_POWER},
+        {"a keyboard with power",
+         KeyUse::kKeyboard,
+         {KEY_LEFTCTRL, KEY_LEFTALT, KEY_F1, KEY_POWER},
          false},
         {"a phone keypad", KeyUse::kKeypad, {KEY_OK, KEY_CAMERA, KEY_SEND, KEY_FN}, false},
         {"volume keys", KeyUse::kKeypad, {KEY_VOLUMEUP, KEY_VOLUMEDOWN}, false},
