@@ -121,18 +121,16 @@ constexpr std::pair<int, SDLKey> kKeyboard[] = {
     {KEY_COMPOSE, SDLK_MENU},
 };
 
-// A phone keypad's keys, with the symbols of the program's key names. The
-// End key is the phone's red (hang-up) key here, not a keyboard's End.
+// A phone keypad's keys, with the symbols of the program's key names: OK 13,
+// Camera 19, Hang 27, Call 32, Vol+ 43, Vol- 45, Previous o, Pause p,
+// Forward q, Browser r. The End key is the phone's red (hang-up) key here,
+// not a keyboard's End.
 constexpr std::pair<int, SDLKey> kKeypad[] = {
-    {KEY_OK, SDLK_RETURN},      {KEY_SELECT, SDLK_RETURN},        // OK
-    {KEY_CAMERA, SDLK_PAUSE},                                     // Camera
-    {KEY_END, SDLK_ESCAPE},     {KEY_HANGUP_PHONE, SDLK_ESCAPE},  // Hang
-    {KEY_BACK, SDLK_ESCAPE},                                      //
-    {KEY_SEND, SDLK_SPACE},     {KEY_PICKUP_PHONE, SDLK_SPACE},   // Call
-    {KEY_PHONE, SDLK_SPACE},                                      //
-    {KEY_VOLUMEUP, SDLK_PLUS},  {KEY_VOLUMEDOWN, SDLK_MINUS},     // Vol+, Vol-
-    {KEY_PREVIOUSSONG, SDLK_o}, {KEY_PLAYPAUSE, SDLK_p},          // Previous, Pause
-    {KEY_NEXTSONG, SDLK_q},     {KEY_WWW, SDLK_r},                // Forward, Browser
+    {KEY_OK, SDLK_RETURN},     {KEY_SELECT, SDLK_RETURN},       {KEY_CAMERA, SDLK_PAUSE},
+    {KEY_END, SDLK_ESCAPE},    {KEY_HANGUP_PHONE, SDLK_ESCAPE}, {KEY_BACK, SDLK_ESCAPE},
+    {KEY_SEND, SDLK_SPACE},    {KEY_PICKUP_PHONE, SDLK_SPACE},  {KEY_PHONE, SDLK_SPACE},
+    {KEY_VOLUMEUP, SDLK_PLUS}, {KEY_VOLUMEDOWN, SDLK_MINUS},    {KEY_PREVIOUSSONG, SDLK_o},
+    {KEY_PLAYPAUSE, SDLK_p},   {KEY_NEXTSONG, SDLK_q},          {KEY_WWW, SDLK_r},
 };
 
 // With the modifier held: the letter of "Mod + <name>", by the symbol the

@@ -65,23 +65,13 @@ const Row kKeyboardRows[] = {
     {KEY_DELETE, 127},  {KEY_COMPOSE, 319},
 };
 
-// A phone's keys give the symbols of the program's key names.
+// A phone's keys give the symbols of the program's key names: OK, Camera,
+// Hang, Call, Vol+, Vol-, Previous, Pause, Forward, Browser.
 const Row kKeypadRows[] = {
-    {KEY_OK, 13},
-    {KEY_SELECT, 13},  // OK
-    {KEY_CAMERA, 19},  // Camera
-    {KEY_END, 27},
-    {KEY_HANGUP_PHONE, 27},  // Hang
-    {KEY_BACK, 27},          //
-    {KEY_SEND, 32},
-    {KEY_PICKUP_PHONE, 32},  // Call
-    {KEY_PHONE, 32},         //
-    {KEY_VOLUMEUP, 43},
-    {KEY_VOLUMEDOWN, 45},  // Vol+, Vol-
-    {KEY_PREVIOUSSONG, 111},
-    {KEY_PLAYPAUSE, 112},  // Previous, Pause
-    {KEY_NEXTSONG, 113},
-    {KEY_WWW, 114},  // Forward, Browser
+    {KEY_OK, 13},           {KEY_SELECT, 13},    {KEY_CAMERA, 19},     {KEY_END, 27},
+    {KEY_HANGUP_PHONE, 27}, {KEY_BACK, 27},      {KEY_SEND, 32},       {KEY_PICKUP_PHONE, 32},
+    {KEY_PHONE, 32},        {KEY_VOLUMEUP, 43},  {KEY_VOLUMEDOWN, 45}, {KEY_PREVIOUSSONG, 111},
+    {KEY_PLAYPAUSE, 112},   {KEY_NEXTSONG, 113}, {KEY_WWW, 114},
 };
 
 // With the modifier: "Mod + Hang" a ... "Mod + Browser" n.
