@@ -271,7 +271,8 @@ void Take(Device device, const Choice& choice, const touch::Calibration& calibra
     const keys::KeyUse keyUse = touchFits ? keys::KeyUse::kNone : keys::KeyUseOf(device.evdev);
     if (!taken && choice.Wants(choice.keyboards, choice.keyboardsNamed, device.path,
                                keyUse != keys::KeyUse::kNone)) {
-        // A device named as a keyboard is grabbed whatever keys it has.
+        // A device named as a keyboard is grabbed whatever keys it has, but
+        // for a power key.
         taken =
             TakeKeyboard(device, keyUse == keys::KeyUse::kNone ? keys::KeyUse::kKeyboard : keyUse);
     }
