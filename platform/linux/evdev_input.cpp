@@ -4,12 +4,17 @@
 // pointer reading is switched off whenever one is read here.
 // Keyboards that can switch consoles (Ctrl, Alt and F1) are taken for the
 // program alone (EVIOCGRAB): SDL's console keyboard never sees Ctrl+Alt+Fn,
-// whose handler would unlock console switching and switch, and their keys
-// reach the program as the SDL key events it would get from SDL.
+// whose handler would unlock console switching and switch. So are keypads
+// (keys of the key table, no absolute axes), whose phone keys the console
+// keymap lacks. Their keys reach the program through the key table
+// (key_table.h). A keypad with a power, sleep or suspend key is left alone:
+// the system's power-key handling goes on seeing it, and its keys reach the
+// program through SDL's console keyboard only, so none arrives twice.
 //
 //   VORLA_TOUCH_DEVICES      event devices to read as touch, separated by ':'
 //                            ("none": leave the pointer to SDL)
-//   VORLA_KEYBOARDS          keyboards to take, the same way ("none": none)
+//   VORLA_KEYBOARDS          keyboards and keypads to take, the same way
+//                            ("none": none)
 //   VORLA_TOUCH_CALIBRATION  the touch calibration (else TOUCH / Calibration
 //                            of the configuration file), per device
 //   VORLA_TOUCH_PRESSURE     when a pressure panel counts as touched (else
@@ -50,6 +55,7 @@
 #include "evdev_input.h"
 #include "event_times.h"
 #include "input_descriptors.h"
+#include "key_table.h"
 #include "monotonic_clock.h"
 #include "platform_paths.h"
 #include "touch_events.h"
@@ -66,6 +72,7 @@ struct Device {
     int fd = -1;                // after it went away: its stand-in, or -1
     Role role = Role::kTouch;
     std::unique_ptr<touch::Translator> translator;  // touch only
+    keys::KeyReader keys;                           // keyboards and keypads
     bool timed = false;  // its reports carry times on the monotonic clock
 };
 
@@ -173,12 +180,6 @@ std::string NoTouchReason(libevdev* evdev) {
     if (HasAbs(evdev, ABS_MT_SLOT)) return "slots without tracking ids or positions";
     if (!HasAbs(evdev, ABS_X) || !HasAbs(evdev, ABS_Y)) return "no absolute x and y";
     return "absolute x and y without BTN_TOUCH, BTN_LEFT or ABS_PRESSURE";
-}
-
-// A keyboard on which Ctrl+Alt+Fn can be typed.
-bool SwitchesConsoles(libevdev* evdev) {
-    return (HasKey(evdev, KEY_LEFTCTRL) || HasKey(evdev, KEY_RIGHTCTRL)) &&
-           (HasKey(evdev, KEY_LEFTALT) || HasKey(evdev, KEY_RIGHTALT)) && HasKey(evdev, KEY_F1);
 }
 
 touch::Range AxisRange(libevdev* evdev, unsigned int code) {
@@ -350,16 +351,19 @@ bool TakeTouch(Device& device) {
     return true;
 }
 
-// Takes a keyboard for the program alone; false when the grab fails.
-bool TakeKeyboard(Device& device) {
+// Takes a keyboard or keypad for the program alone; false when the grab
+// fails.
+bool TakeKeyboard(Device& device, keys::KeyUse use) {
+    const char* kind = use == keys::KeyUse::kKeyboard ? "keyboard" : "keypad";
     const int refused = libevdev_grab(device.evdev, LIBEVDEV_GRAB);
     if (refused < 0) {
-        std::fprintf(stderr, "vorla: keyboard: %s cannot be grabbed: %s\n", device.name.c_str(),
+        std::fprintf(stderr, "vorla: %s: %s cannot be grabbed: %s\n", kind, device.name.c_str(),
                      std::strerror(-refused));
         return false;
     }
     device.role = Role::kKeyboard;
-    linux_layer::PrintDeviceLine("keyboard", device.name + " grabbed");
+    device.keys = keys::KeyReader(keys::ConfiguredModifier());
+    linux_layer::PrintDeviceLine(kind, device.name + " grabbed");
     return true;
 }
 
@@ -385,10 +389,11 @@ bool Holds(const std::vector<std::string>& paths, const std::string& path) {
 
 // A device that is not read, or could not be opened: its line, once until
 // it goes.
-void LeftAlone(std::vector<std::string>& paths, const std::string& path, const std::string& line) {
+void LeftAlone(std::vector<std::string>& paths, const std::string& path, const std::string& line,
+               const char* kind = "input") {
     if (Holds(paths, path)) return;
     paths.push_back(path);
-    linux_layer::PrintDeviceLine("input", line);
+    linux_layer::PrintDeviceLine(kind, line);
 }
 
 void Forget(const std::string& path) {
@@ -446,9 +451,20 @@ void Take(Device device) {
     if (choice.Wants(choice.touch, choice.touchNamed, device.path, touchFits)) {
         taken = TakeTouch(device);
     }
-    if (!taken && choice.Wants(choice.keyboards, choice.keyboardsNamed, device.path,
-                               !touchFits && SwitchesConsoles(device.evdev))) {
-        taken = TakeKeyboard(device);
+    const keys::KeyUse keyUse = touchFits ? keys::KeyUse::kNone : keys::KeyUseOf(device.evdev);
+    const bool keysWanted = !taken && choice.Wants(choice.keyboards, choice.keyboardsNamed,
+                                                   device.path, keyUse != keys::KeyUse::kNone);
+    if (keysWanted && keyUse == keys::KeyUse::kLeftToSystem) {
+        // The system's power-key handling must go on seeing it.
+        LeftAlone(reader().reported, device.path, device.name + " not grabbed: it has a power key",
+                  "keypad");
+        CloseDevice(device);
+        return;
+    }
+    if (keysWanted) {
+        // A device named as a keyboard is grabbed whatever keys it has.
+        taken =
+            TakeKeyboard(device, keyUse == keys::KeyUse::kNone ? keys::KeyUse::kKeyboard : keyUse);
     }
     if (!taken) {
         LeftAlone(
@@ -550,7 +566,7 @@ void Deliver(Device& device, const input_event& event, bool resync) {
         device.translator->Feed(event, events);
     } else {
         SDL_Event key;
-        if (touch::KeyEvent(event, key)) events.push_back(key);
+        if (device.keys.Feed(event, key)) events.push_back(key);
     }
     Uint32 ms = 0;
     const bool known = !resync && !events.empty() && ReportMs(device, event, ms);
@@ -753,9 +769,5 @@ void linux_layer::CloseInput() {
 }
 
 bool PlatformKeyCanBeSent(int sym) {
-    if (sym == SDLK_UNKNOWN) return false;
-    for (int code = 0; code <= KEY_MAX; ++code) {
-        if (touch::KeySymbol(code) == sym) return true;
-    }
-    return false;
+    return keys::CanBeSent(sym);
 }

@@ -1,8 +1,8 @@
 // What the linux layer's own input reader makes of evdev events, free of any
 // device: a touch screen's or an absolute pointer's reports become the SDL
-// mouse events the program handles, a keyboard's keys the SDL key events it
-// would get from SDL's console keyboard. The reader (evdev_input.cpp) feeds
-// these from libevdev; the tests feed them recorded sequences.
+// mouse events the program handles (keys: key_table.h). The reader
+// (evdev_input.cpp) feeds these from libevdev; the tests feed them recorded
+// sequences.
 #pragma once
 
 #include <SDL.h>
@@ -178,13 +178,5 @@ private:
     int pressure_ = 0;               // kPressure: ABS_PRESSURE
     bool liftFirst_ = false;         // kPressure: pressed at opening, not yet lifted
 };
-
-// The SDL key symbol of a kernel key code, as SDL's console keyboard gives
-// it with the kernel's default (US) keymap; SDLK_UNKNOWN for other codes.
-SDLKey KeySymbol(int code);
-
-// A key press (value 1) or release (value 0) as an SDL key event in `out`;
-// false for auto-repeats, other event types and keys without a symbol.
-bool KeyEvent(const input_event& event, SDL_Event& out);
 
 }  // namespace touch

@@ -1,7 +1,7 @@
 // The linux layer's own input: recorded evdev sequences of touch screens,
 // multitouch panels (protocols A and B), pressure panels and absolute
 // pointers, and the SDL events they must give; the calibrations and
-// pressure thresholds, per device; the keys of a grabbed keyboard.
+// pressure thresholds, per device.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -691,42 +691,6 @@ TEST(TouchPerDevice, PressuresAreGivenTheSameWay) {
     touch::PerDevice<touch::Pressure> defaults;
     ASSERT_TRUE(touch::ParsePressures("", defaults));
     EXPECT_EQ(defaults.For("any").text, touch::Pressure().text);
-}
-
-// The keys of a grabbed keyboard carry the symbols SDL's console keyboard
-// gives them, the phone's keys among them.
-TEST(KeyEvents, KernelKeysGiveTheSdlSymbolsOfTheConsoleKeyboard) {
-    const struct {
-        int code;
-        int symbol;
-    } cases[] = {
-        {KEY_ENTER, 13}, {KEY_PAUSE, 19},   {KEY_ESC, 27},      {KEY_SPACE, 32},
-        {KEY_MINUS, 45}, {KEY_EQUAL, 61},   {KEY_A, 97},        {KEY_N, 110},
-        {KEY_R, 114},    {KEY_UP, 273},     {KEY_DOWN, 274},    {KEY_RIGHT, 275},
-        {KEY_LEFT, 276}, {KEY_KPPLUS, 270}, {KEY_KPMINUS, 269}, {KEY_F1, SDLK_F1},
-    };
-    for (const auto& c : cases) {
-        SDL_Event event;
-        ASSERT_TRUE(touch::KeyEvent(Event(EV_KEY, c.code, 1), event)) << c.code;
-        EXPECT_EQ(event.type, SDL_KEYDOWN);
-        EXPECT_EQ(static_cast<int>(event.key.keysym.sym), c.symbol) << c.code;
-        ASSERT_TRUE(touch::KeyEvent(Event(EV_KEY, c.code, 0), event));
-        EXPECT_EQ(event.type, SDL_KEYUP);
-        EXPECT_EQ(static_cast<int>(event.key.keysym.sym), c.symbol) << c.code;
-    }
-}
-
-TEST(KeyEvents, RepeatsOtherEventsAndUnknownKeysGiveNothing) {
-    const input_event ignored[] = {
-        Event(EV_KEY, KEY_ENTER, 2),
-        Event(EV_SYN, SYN_REPORT, 0),
-        Event(EV_MSC, MSC_SCAN, 28),
-        Event(EV_KEY, KEY_PROG1, 1),
-    };
-    for (const input_event& event : ignored) {
-        SDL_Event out;
-        EXPECT_FALSE(touch::KeyEvent(event, out)) << event.type << " " << event.code;
-    }
 }
 
 }  // namespace
