@@ -309,6 +309,19 @@ TEST_F(LinuxLayer, VibratorLedGivesOnePulseThroughTheTransientTrigger) {
     EXPECT_EQ(Trace(), "vibrate 50\n");
 }
 
+// Choosing the transient trigger again would give its files back to root (as
+// the kernel makes them anew): one chosen already is left as it is.
+TEST_F(LinuxLayer, AVibratorLedWhoseTriggerIsTransientAlreadyKeepsIt) {
+    const std::string led = "/sys/class/leds/vibrator/";
+    VibratorLed("vibrator");
+    Put(led + "trigger", "none timer oneshot [transient] default-on\n");
+    devices::startVibration();
+    EXPECT_EQ(Text(led + "trigger"), "none timer oneshot [transient] default-on\n");
+    EXPECT_EQ(Text(led + "activate"), "1\n");
+    devices::stopVibration();
+    EXPECT_EQ(Trace(), "vibrate 0\n");
+}
+
 TEST_F(LinuxLayer, AVibratorThatRefusesThePulseIsSurvived) {
     Led("vibrator", 1);  // no transient trigger: its files are missing
     VibrationPulse(50);
