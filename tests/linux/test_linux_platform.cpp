@@ -413,12 +413,13 @@ TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
 // what came of it.
 TEST_F(LinuxLayer, TheOutOfMemoryScoreIsLoweredWherePermitted) {
     Put("/proc/self/oom_score_adj", "200\n");
-    EXPECT_EQ(Start(), "vorla: backlight: none\n"
-                       "vorla: framebuffer: none\n"
-                       "vorla: console: none\n"
-                       "vorla: key light: none\n"
-                       "vorla: vibrator: none\n"
-                       "vorla: oom_score_adj: -1000\n");
+    EXPECT_EQ(Start(),
+              "vorla: backlight: none\n"
+              "vorla: framebuffer: none\n"
+              "vorla: console: none\n"
+              "vorla: key light: none\n"
+              "vorla: vibrator: none\n"
+              "vorla: oom_score_adj: -1000\n");
     EXPECT_EQ(Text("/proc/self/oom_score_adj"), "-1000\n");
 
     // Refused: a FIFO without a reader refuses the write (even for root)
