@@ -141,6 +141,7 @@ class PhonePackage(unittest.TestCase):
                               stderr=subprocess.PIPE, text=True, timeout=30)
         self.assertEqual(2, done.returncode, done.stderr)
         self.assertIn("vorla-console: cannot read %s" % env["VORLA_TTY"], done.stderr)
+        self.assertFalse(os.path.exists(env["VORLA_TTY"]), "no file made in the console's place")
 
     def test_its_dependencies_are_what_dpkg_shlibdeps_asks(self):
         if field(DEB, "Architecture") != subprocess.run(
