@@ -69,9 +69,9 @@ int FallbackWait(SDL_Event* event, int timeoutMs) {
         if (found != 0) return found > 0 ? 1 : 0;
         const int remaining = RemainingMs(startMs, timeoutMs);
         if (remaining == 0) return 0;
-        SDL_Delay(remaining == kWaitForever ? kFallbackStepMs
-                                            : std::min(static_cast<Uint32>(remaining),
-                                                       kFallbackStepMs));
+        const bool unlimited = remaining == kWaitForever;
+        SDL_Delay(unlimited ? kFallbackStepMs
+                            : std::min(static_cast<Uint32>(remaining), kFallbackStepMs));
     }
 }
 }  // namespace

@@ -127,8 +127,8 @@ TEST(CrashSignals, EverySignalOfTheSystemIsAQuitRequestACrashOrNothing) {
         switch (quit_signals::KindOf(number)) {
         case quit_signals::Kind::Quit:
             ++quit;
-            EXPECT_EXIT((install(), SendAndReport(number)), ::testing::ExitedWithCode(kQuitRecorded),
-                        "");
+            EXPECT_EXIT((install(), SendAndReport(number)),
+                        ::testing::ExitedWithCode(kQuitRecorded), "");
             EXPECT_FALSE(ReadFile(trace)) << "no last gasp: the orderly way out restores";
             break;
         case quit_signals::Kind::Crash:
