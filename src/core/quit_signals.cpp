@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -27,7 +26,7 @@ void ForEachSignal(Visit visit) {
         visit(number);
 }
 
-// Ignored signals whose default action ignores them already.
+// Ignored signals whose default action ignores them already: they keep it.
 bool DefaultIgnores(int number) {
     return number == SIGCHLD || number == SIGCONT || number == SIGURG || number == SIGWINCH;
 }
@@ -41,6 +40,7 @@ alignas(16) char crashStack[kCrashStackBytes];
 // stores only, which stay async-signal-safe on every target.
 std::atomic<int> received{0};
 int wakePipe[2] = {-1, -1};
+// Set by Install, before any other thread runs.
 bool watcherMissing = false;
 
 // Taken by the first entrant of the crash handler.

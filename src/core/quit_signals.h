@@ -46,6 +46,12 @@
 // SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), whose fault would otherwise end
 // the process unrestored.
 //
+// A process started from the program inherits the table: a child made by
+// fork keeps the handlers (a crash there would restore the devices the
+// program still drives, so such a child sets its own crash dispositions),
+// and a program it executes keeps the ignored signals ignored and the quit
+// signals blocked, as exec leaves them.
+//
 // How a quit signal is delivered: the quit signals are blocked in every
 // thread; a watcher thread takes them with sigwaitinfo, records the request,
 // makes WakeDescriptor() readable and puts an SDL_QUIT into SDL's event queue,
