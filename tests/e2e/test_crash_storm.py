@@ -8,7 +8,9 @@ first signal no thread blocks a synchronous signal, whose fault would end
 the process unrestored.
 
 The crash tests keep core files out of the tree (no core dumps for the
-programs they start)."""
+programs they start). Under a cross build's emulator the kernel shows the
+emulator's threads and their signal masks, not the program's: the test is
+skipped there."""
 
 import errno
 import os
@@ -17,6 +19,7 @@ import signal
 import time
 import unittest
 
+import emulation
 from test_quit_signals import (in_key_capture, in_number_keyboard, on_page, settings_script,
                                wait_until_dark, wait_until_lit)
 from vorla_e2e import (HANG_GUARD_S, LAST_GASP_TRACE, SYNCHRONOUS_SIGNALS, Page, Started,
@@ -51,6 +54,7 @@ CASES = [
 ]
 
 
+@unittest.skipIf(emulation.emulator(), "the kernel shows the emulator's threads")
 class CrashStorm(unittest.TestCase):
     def setUp(self):
         # Inherited by the programs started here: a crash leaves no core file.

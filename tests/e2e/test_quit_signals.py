@@ -37,6 +37,14 @@ AT_ONCE_GUARD_S = 10
 SAVED_BY_THE_VISIT = saved_settings({("SCREEN", "EnableFade"): False})
 
 
+# Under a cross build's emulator (qemu-user) the signals sent reach the
+# emulator, which keeps some of the host's real-time signals for itself and
+# hands the others on under other numbers: there only the standard ones are
+# sent from outside (the unit tests raise every signal inside the program).
+SENT_IGNORED_SIGNALS = [signum for signum in IGNORED_SIGNALS
+                        if signum < signal.SIGRTMIN or not emulation.emulator()]
+
+
 def started_lit(name, **kwargs):
     started = Started(name, **kwargs)
     wait_until_lit(started)
@@ -126,7 +134,7 @@ class QuitSignals(unittest.TestCase):
                 self.addCleanup(started.stop)
                 wait(started)
                 before = started.trace
-                for signum in IGNORED_SIGNALS:
+                for signum in SENT_IGNORED_SIGNALS:
                     started.process.send_signal(signum)
                     if not started.running():
                         self.fail("ended by %s:\n%s" % (signal_name(signum),

@@ -23,16 +23,34 @@ def threads(started):
     return len(os.listdir("/proc/%d/task" % started.process.pid))
 
 
+def threads_with_the_watcher():
+    """The threads of a program whose watcher started (under a cross
+    build's emulator the emulator's own are among them)."""
+    started = Started("with-watcher")
+    try:
+        wait_until_lit(started)
+        return threads(started)
+    finally:
+        started.stop()
+
+
 def wait_until_ready(started):
     started.wait_for_trace("mark ready")
 
 
 class WithoutTheWatcher(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.threads = threads_with_the_watcher() - 1
+
+    def assert_no_watcher(self, started):
+        self.assertEqual(self.threads, threads(started), "the watcher did not start")
+
     def start(self, name, wait, **kwargs):
         started = Started(name, extra_env=NO_THREADS, **kwargs)
         self.addCleanup(started.stop)
         wait(started)
-        self.assertEqual(1, threads(started), "no thread started")
+        self.assert_no_watcher(started)
         return started
 
     def assert_orderly_end(self, run, quit_trace=QUIT_TRACE):
@@ -56,7 +74,7 @@ class WithoutTheWatcher(unittest.TestCase):
                 with self.subTest(state, signal=signum.name):
                     program = started[(state, signum)]
                     wait(program)
-                    self.assertEqual(1, threads(program), "no thread started")
+                    self.assert_no_watcher(program)
                     program.process.send_signal(signum)
                     self.assert_orderly_end(program.finish(guard_s=AT_ONCE_GUARD_S), trace)
 
