@@ -22,10 +22,6 @@ std::vector<int>& inputDescriptors() {
     return descriptors;
 }
 
-// A quit signal taken inside the sleep ran its handler on this thread, which
-// records it but leaves SDL alone: its SDL_QUIT is queued here (the signal
-// watcher queues one of its own when it takes the signal; a second does no
-// harm on the way out).
 void PostQuit() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -123,6 +119,10 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
         if (remaining == 0) break;
         const bool quitBefore = quit_signals::Received();
         WaitForInput(fds, count, remaining);
+        // A quit signal taken inside the sleep ran its handler on this
+        // thread, which records it but leaves SDL alone: its SDL_QUIT is
+        // queued here (the signal watcher queues one of its own when it takes
+        // the signal; a second does no harm on the way out).
         if (!quitBefore && quit_signals::Received()) PostQuit();
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

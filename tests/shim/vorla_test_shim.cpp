@@ -251,13 +251,13 @@ int TTF_Init(void) {
     return real();
 }
 
-}  // extern "C"
-
 // A thread start refused as a small system refuses it: no resources.
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
-                              void* (*start)(void*), void* argument) {
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) {
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static auto real = RealFunction<Create>("pthread_create");
     if (shouldFail("pthread_create") || !real) return EAGAIN;
     return real(thread, attributes, start, argument);
 }
+
+}  // extern "C"
