@@ -52,7 +52,9 @@ def started_lit(name, **kwargs):
 
 
 def wait_until_lit(started):
+    # The backlight is set before main, the signal table at its start.
     started.wait_for_trace("backlight 100")
+    started.wait_for(lambda: started.handles_signal(signal.SIGTERM), "signal handlers")
 
 
 def settings_script(then):
