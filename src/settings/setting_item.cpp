@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config_keys.h"
 #include "device.h"
 #include "drawing_layer.h"
 #include "settings_list.h"
@@ -79,8 +80,10 @@ void SettingItem::setValue(int value) {
         number = value;
         std::snprintf(text, sizeof text, "%d", value);
     } else if (kind == SettingKind::Key) {
+        // The row keeps the value as stored, so that saving it writes back
+        // what was there; it shows the key that wakes the screen.
         if (value != 0) keyCode = value;
-        keyName(value, text);
+        keyName(LightUpKeyInEffect(value), text);
     } else {
         return;
     }
