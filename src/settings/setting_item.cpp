@@ -105,12 +105,14 @@ void SettingItem::activate() {
         SK::Init();
         SK::layoutLetter = 'N';
         SK::SetTitle(label);
-        SK::EditText(buffer);
+        // A number left half typed (no one touched the keyboard for the
+        // light time) is dropped: the row keeps its value.
+        const bool typed = SK::EditText(buffer);
         SK::Release();
         buffer[sizeof buffer - 1] = '\0';
         ScreenSurface.BlitTopLeft(before, screen);
         ScreenSurface.FreeSurface(before);
-        setValue(parseNumber(buffer));
+        if (typed) setValue(parseNumber(buffer));
         owner->draw(screen);
     } else if (kind == SettingKind::Key) {
         captureKey();
