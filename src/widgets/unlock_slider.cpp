@@ -83,8 +83,7 @@ bool UnlockSlider::ReturnStep() {
 void UnlockSlider::ShowHide(int direction) {
     const int h = Height();
     if (direction > 0) {
-        GlidePanel(*this, 1,
-                   [&] { return kScreenHeight - y > MinVisible(); });
+        GlidePanel(*this, 1, [&] { return kScreenHeight - y > MinVisible(); });
     } else if (direction < 0) {
         GlidePanel(*this, -1, [&] { return kScreenHeight - y < h; });
     }

@@ -114,10 +114,11 @@ TEST_F(CoreConfigKeysTest, ReadAtLeastReplacesUnusableValuesByTheDefault) {
 TEST_F(CoreConfigKeysTest, ReadWithinHoldsTheValueToItsLimitsAndLeavesTheFileAsItIs) {
     struct Case {
         int stored, lowest, highest, expected;
-    } cases[] = {
-        {5, 1, 10, 5},     {1, 1, 10, 1},     {10, 1, 10, 10},       {0, 1, 10, 1},
-        {11, 1, 10, 10},   {-7, -5, 5, -5},   {INT_MAX, 1, 10, 10},  {INT_MIN, 1, 10, 1},
-        {5, 10, 1, 10},  // crossed limits: the lower one
+    };
+    // Limits that cross give the lower one.
+    const Case cases[] = {
+        {5, 1, 10, 5},   {1, 1, 10, 1},        {10, 1, 10, 10},     {0, 1, 10, 1},  {11, 1, 10, 10},
+        {-7, -5, 5, -5}, {INT_MAX, 1, 10, 10}, {INT_MIN, 1, 10, 1}, {5, 10, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " in " << c.lowest << ".." << c.highest);
@@ -133,9 +134,11 @@ TEST_F(CoreConfigKeysTest, ALightUpKeyThatNoKeySendsReadsAsTheOkKey) {
     struct Case {
         int stored, expected;
     } cases[] = {
-        {13, 13},      {SDLK_SPACE, SDLK_SPACE}, {1, 1},      {SDLK_LAST - 1, SDLK_LAST - 1},
-        {0, 13},       {-1, 13},                 {SDLK_LAST, 13}, {1000, 13},
-        {INT_MAX, 13}, {INT_MIN, 13},
+        {13, 13},        {SDLK_SPACE, SDLK_SPACE},
+        {1, 1},          {SDLK_LAST - 1, SDLK_LAST - 1},
+        {0, 13},         {-1, 13},
+        {SDLK_LAST, 13}, {1000, 13},
+        {INT_MAX, 13},   {INT_MIN, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -13,12 +13,12 @@
 #include "device.h"
 #include "info_panel.h"
 #include "page_light.h"
-#include "wait_event.h"
 #include "push_record.h"
 #include "real_function.h"
 #include "settings_screen.h"
 #include "test_files.h"
 #include "test_settings_support.h"
+#include "wait_event.h"
 
 using namespace settings_test;
 using namespace fake_clock;

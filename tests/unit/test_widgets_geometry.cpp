@@ -232,12 +232,8 @@ TEST_F(WidgetGeometry, ShowHideEndsForAnyStripHeight) {
     // rows high): a hidden panel keeps a row on the screen to pull, and one
     // whose strip is the whole panel stays shown.
     const Case cases[] = {
-        {0, 0, -59, 270, 319},
-        {1, 0, -59, 270, 319},
-        {100, 0, 0, 270, 270},
-        {-10, 0, -59, 270, 319},
-        {INT_MIN, 0, -59, 270, 319},
-        {INT_MAX, 0, 0, 270, 270},
+        {0, 0, -59, 270, 319},   {1, 0, -59, 270, 319},       {100, 0, 0, 270, 270},
+        {-10, 0, -59, 270, 319}, {INT_MIN, 0, -59, 270, 319}, {INT_MAX, 0, 0, 270, 270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minVisible);
