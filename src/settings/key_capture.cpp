@@ -57,6 +57,13 @@ void drawCapturePrompt(const SettingsList& list) {
     ScreenSurface.Flip(screen);
 }
 
+// The next event, once one comes before the page's light time has passed;
+// false when none does (or SDL cannot deliver one). The event is taken as
+// SDL's own wait takes it, once it is there.
+bool nextEventInTime(SDL_Event& event) {
+    return WaitForEvent(nullptr, pageLight.waitLimitMs()) && WaitForEvent(&event);
+}
+
 // Waits for the key to capture: its symbol, or 0 when a touch cancels or no
 // one has touched the page for its light time. Losing the input focus or a
 // quit request ends the program here. A captured key counts as an accepted
@@ -64,7 +71,7 @@ void drawCapturePrompt(const SettingsList& list) {
 int waitForKey() {
     SDL_Event event;
     for (;;) {
-        if (!WaitForEvent(&event, pageLight.waitLimitMs())) return 0;
+        if (!nextEventInTime(event)) return 0;
         switch (event.type) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym != 0) pageLight.restart();

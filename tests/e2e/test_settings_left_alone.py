@@ -6,14 +6,12 @@ key), and the lock screen goes dark at once; the light-up key wakes it."""
 
 import unittest
 
-from vorla_e2e import (DEFAULTS, KEY_CALL, KEY_OK, LIGHT_TIME, LIGHT_UP_KEY, Page, Script,
-                       fade_in_trace, fade_out_trace, open_settings, run_program, saved_settings,
-                       scroll_to_end, tap)
+from vorla_e2e import (DEFAULTS, KEY_CALL, KEY_OK, LIGHT_TIME, LIGHT_UP_KEY, TAP_MS, Page,
+                       Script, fade_in_trace, fade_out_trace, open_settings, run_program,
+                       saved_settings, scroll_to_end, tap)
 
 LIGHT_TIME_MS = DEFAULTS[("FPS", "LightTime")] * 1000
 SHOW_TOP_PANEL = 0
-# A tap's release comes this long after its press (vorla_e2e.tap).
-TAP_MS = 40
 
 
 def contains_run(whole, part):

@@ -68,9 +68,11 @@ protected:
         clearConfiguration();
         ScreenTest::TearDown();
     }
+    // A finger's tap: the page takes a touch that lifts much sooner for a
+    // contact bouncing in a pocket.
     void tap(Uint32 at, int x, int y) {
         schedule(at, touchDown(x, y));
-        schedule(at + 40, touchUp(x, y));
+        schedule(at + 80, touchUp(x, y));
     }
     // A quit long after the visit should have ended: if it is the quit that
     // closes the page, the application's running flag shows it.
