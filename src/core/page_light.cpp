@@ -15,6 +15,13 @@ Uint32 ReportMs(const SDL_Event& event) {
     Uint32 ms = 0;
     return PlatformEventTime(event, ms) ? ms : NowMs();
 }
+
+bool ReleaseWaiting() {
+    PlatformPumpInput();
+    SDL_PumpEvents();
+    SDL_Event waiting;
+    return SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONUPMASK) > 0;
+}
 }  // namespace
 
 void PageLight::open() {
@@ -33,6 +40,11 @@ void PageLight::press(const SDL_Event& event) {
     pressMs = ReportMs(event);
     pressing = true;
     taken = false;
+    releasedWhilePressHandled = false;
+}
+
+void PageLight::pressHandled() {
+    if (pressing) releasedWhilePressHandled = ReleaseWaiting();
 }
 
 void PageLight::take() {
@@ -42,8 +54,11 @@ void PageLight::take() {
 bool PageLight::release(const SDL_Event& event) {
     if (!pressing) return false;
     pressing = false;
-    const Uint32 releaseMs = ReportMs(event);
-    const bool fingers = static_cast<Sint32>(releaseMs - pressMs) >= kShortestFingerTouchMs;
+    Uint32 releaseMs = 0;
+    const bool timeKnown = PlatformEventTime(event, releaseMs);
+    if (!timeKnown) releaseMs = NowMs();
+    const bool fingers = (timeKnown || !releasedWhilePressHandled) &&
+                         static_cast<Sint32>(releaseMs - pressMs) >= kShortestFingerTouchMs;
     if (fingers && taken) restart();
     taken = false;
     return fingers;

@@ -32,6 +32,11 @@ public:
     // on; the press may be taken after it was handled.
     void press(const SDL_Event& event);
     void take();
+    // After a press has been handled. A release already waiting then came
+    // while the handling held the program (a key's pulse): without the
+    // device's report times the touch's length is not known, and such a
+    // touch is taken for no finger's.
+    void pressHandled();
     // Every release. True when the touch was long enough for a finger's
     // (taken or not); a taken finger's touch restarts the time.
     bool release(const SDL_Event& event);
@@ -49,6 +54,7 @@ private:
     Uint32 pressMs = 0;
     bool pressing = false;
     bool taken = false;
+    bool releasedWhilePressHandled = false;
 };
 
 extern PageLight pageLight;

@@ -164,6 +164,7 @@ void SettingsScreen::dispatchEvents() {
         case SDL_MOUSEBUTTONDOWN:
             pageLight.press(event);
             onTouchDown(event.button.x, event.button.y);
+            pageLight.pressHandled();
             break;
         case SDL_MOUSEBUTTONUP:
             if (!pageLight.release(event)) dropTap();

@@ -100,6 +100,7 @@ void TakeEvents() {
                 HandleTouch(event.button.x, event.button.y)) {
                 pageLight.take();
             }
+            pageLight.pressHandled();
         } else if (event.type == SDL_MOUSEBUTTONUP) {
             pageLight.release(event);
         }

@@ -364,23 +364,33 @@ TEST_F(ScreenPageTest, LeftAloneForTheLightTimeThePageClosesAndSaves) {
 
 // The rule itself, on the clock: the time runs only while a page is open, a
 // touch counts at its release when taken and held kShortestFingerTouchMs at
-// least, and the light time must be exceeded, not only reached.
-TEST(PageLightTest, ATakenFingersTouchRestartsTheLightTimeAtItsRelease) {
+// least, and the light time must be exceeded, not only reached. A release
+// that came while its press was being handled (during a key's pulse, say)
+// has no known time here: it proves no finger.
+using PageLightTest = ScreenTest;
+
+TEST_F(PageLightTest, ATakenFingersTouchRestartsTheLightTimeAtItsRelease) {
     struct Case {
         const char* what;
         bool taken;
         Uint32 heldMs;
+        bool releasedWhileHandled;
+        bool fingers;
         bool counts;
     };
     const Case cases[] = {
-        {"a taken finger's touch", true, kShortestFingerTouchMs, true},
-        {"a longer one", true, 2000, true},
-        {"too short", true, kShortestFingerTouchMs - 1, false},
-        {"not taken", false, 300, false},
+        {"a taken finger's touch", true, kShortestFingerTouchMs, false, true, true},
+        {"a longer one", true, 2000, false, true, true},
+        {"too short", true, kShortestFingerTouchMs - 1, false, false, false},
+        {"not taken", false, 300, false, true, false},
+        {"released while the press was handled", true, 300, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fake_clock::reset(1000);
+        SDL_Event drop;
+        while (SDL_PollEvent(&drop)) {
+        }
         PageLight light;
         EXPECT_FALSE(light.ranOut());
         EXPECT_EQ(light.waitLimitMs(), kWaitForever) << "no page open";
@@ -389,8 +399,13 @@ TEST(PageLightTest, ATakenFingersTouchRestartsTheLightTimeAtItsRelease) {
         fake_clock::advance(3000);
         light.press(touchDown(10, 10));
         if (c.taken) light.take();
+        SDL_Event release = touchUp(10, 10);
+        if (c.releasedWhileHandled) SDL_PushEvent(&release);
+        light.pressHandled();
         fake_clock::advance(c.heldMs);
-        EXPECT_EQ(light.release(touchUp(10, 10)), c.heldMs >= kShortestFingerTouchMs);
+        while (SDL_PollEvent(&drop)) {
+        }
+        EXPECT_EQ(light.release(release), c.fingers);
         const Uint32 sinceOpenMs = 3000 + c.heldMs;
         const Uint32 lastMs = c.counts ? sinceOpenMs : 0;
         fake_clock::advance(lastMs + 5000 - sinceOpenMs);
