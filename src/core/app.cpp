@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "build_date.h"  // VORLA_BUILD_DATE, DD.MM.YYYY, the day of the build
 #include "clock_widget.h"
@@ -58,12 +59,6 @@ int FadeTime() {
     return std::min(ReadAtLeast(keys::FadeTime, 0), kMaxFadeMs);
 }
 
-// A light time below one second would put the lights out again right after
-// every wake: the default takes its place.
-long long LightTimeMs() {
-    return static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
-}
-
 // While lit and nothing moves there is nothing to draw until an event or the
 // first deadline: the next refresh or the light going out, each due once its
 // stopwatch shows more than its time.
@@ -114,6 +109,12 @@ LockScreenApp::~LockScreenApp() {
     wallpaper = nullptr;
 }
 
+// A light time below one second would put the lights out again right after
+// every wake: the default takes its place.
+long long LightTimeMs() {
+    return static_cast<long long>(ReadAtLeast(keys::LightTime, 1)) * 1000;
+}
+
 int FrameBudgetMs() {
     if (!Read(keys::LimitFPS)) return 0;
     // A rate below one frame per second cannot divide the second.
@@ -161,15 +162,17 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
         refresh.start();
     }
 
-    if (userActivity) {
-        userActivity = false;
+    // A page left alone for the light time closed: no one has touched the
+    // phone since, whatever its opening counted.
+    const bool leftAlone = std::exchange(pageLeftAlone, false);
+    if (std::exchange(userActivity, false) && !leftAlone) {
         if (!light.isStarted()) {
             refresh.start();
             RefreshWidgets();
             wake();
         }
         light.start();
-    } else if (light.isStarted() && light.elapsed() > LightTimeMs()) {
+    } else if (light.isStarted() && (leftAlone || light.elapsed() > LightTimeMs())) {
         light.stop();
         refresh.stop();
         sleep();

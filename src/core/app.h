@@ -55,6 +55,9 @@ public:
     // The settings page's list while the page is open: a quit signal saves
     // its values before the program ends, as closing the page would.
     const SettingsList* openSettings = nullptr;
+    // Set when the settings page closed because no one touched it for the
+    // light time: the display goes dark in the same pass.
+    bool pageLeftAlone = false;
 
     // Starts up and runs the main loop until the program ends (through
     // quit, or exit on a fatal start-up failure).
@@ -112,3 +115,6 @@ void CapFrameRate(const Stopwatch& frame);
 void ChooseSdl2Renderer();
 // That budget in milliseconds; 0 without the cap.
 int FrameBudgetMs();
+// FPS / LightTime in milliseconds: the time without activity before the
+// display goes dark (a value below one second is the default).
+long long LightTimeMs();

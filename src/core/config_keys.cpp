@@ -1,8 +1,10 @@
 #include "config_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "globals.h"
+#include "input_descriptors.h"
 
 namespace keys {
 // Set up with this file's globals from the platform's constant (itself fixed
@@ -29,6 +31,18 @@ const char* Read(const TextKey& key, char* buffer, int size) {
 int ReadAtLeast(const IntKey& key, int minimum) {
     int value = Read(key);
     return value < minimum ? key.def : value;
+}
+
+int ReadWithin(const IntKey& key, int lowest, int highest) {
+    return std::max(std::min(Read(key), highest), lowest);
+}
+
+int ReadLightUpKey() {
+    return LightUpKeyInEffect(Read(keys::LightUpKey));
+}
+
+int LightUpKeyInEffect(int sym) {
+    return PlatformKeyCanBeSent(sym) ? sym : keys::LightUpKey.def;
 }
 
 void Write(const IntKey& key, int value) {

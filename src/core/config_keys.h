@@ -60,6 +60,16 @@ const char* Read(const TextKey& key, char* buffer, int size);
 // A value below minimum cannot work (a divisor, a step of a loop): the key's
 // default takes its place.
 int ReadAtLeast(const IntKey& key, int minimum);
+// A value below lowest reads as lowest, one above highest as highest; limits
+// that cross (highest below lowest) give lowest. The stored value stays as
+// it is.
+int ReadWithin(const IntKey& key, int lowest, int highest);
+// SCREEN / LightUpKey as it takes effect: a key symbol that no key of the
+// platform sends (PlatformKeyCanBeSent) could never wake the dark screen, so
+// the default, the OK key, takes its place. The stored value stays as it is.
+int ReadLightUpKey();
+// The same rule for a light-up key value held elsewhere (the settings row).
+int LightUpKeyInEffect(int sym);
 
 void Write(const IntKey& key, int value);
 void Write(const BoolKey& key, bool value);

@@ -43,7 +43,7 @@ void LockScreenApp::dispatchEvents() {
             }
             switch (event.type) {
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == Read(keys::LightUpKey)) {
+                if (event.key.keysym.sym == ReadLightUpKey()) {
                     userActivity = true;
                     return;
                 }
@@ -89,7 +89,7 @@ void LockScreenApp::onQuitEvent(QuitWhen when) {
 }
 
 void LockScreenApp::onKeyUp(int sym) {
-    if (sym == Read(keys::LightUpKey)) userActivity = true;
+    if (sym == ReadLightUpKey()) userActivity = true;
 }
 
 // The widgets handle their own touches; the dispatch hands every touch to

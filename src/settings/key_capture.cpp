@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "drawing_layer.h"
+#include "page_light.h"
 #include "setting_item.h"
 #include "settings_list.h"
 #include "wait_event.h"
@@ -56,15 +57,29 @@ void drawCapturePrompt(const SettingsList& list) {
     ScreenSurface.Flip(screen);
 }
 
-// Waits for the key to capture: its symbol, or 0 when a touch cancels. Losing
-// the input focus or a quit request ends the program here.
+// The next event, once one comes before the page's light time has passed;
+// false when none does (or SDL cannot deliver one). The event is taken as
+// SDL's own wait takes it, once it is there.
+bool nextEventInTime(SDL_Event& event) {
+    return WaitForEvent(nullptr, pageLight.waitLimitMs()) && WaitForEvent(&event);
+}
+
+// Waits for the key to capture: its symbol, or 0 when a touch cancels or no
+// one has touched the page for its light time. Losing the input focus or a
+// quit request ends the program here. A captured key counts as an accepted
+// touch; the cancelling press is taken, its release judged by the page.
 int waitForKey() {
     SDL_Event event;
     for (;;) {
-        if (!WaitForEvent(&event)) return 0;
+        if (!nextEventInTime(event)) return 0;
         switch (event.type) {
-        case SDL_KEYDOWN: return event.key.keysym.sym;
-        case SDL_MOUSEBUTTONDOWN: return 0;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym != 0) pageLight.restart();
+            return event.key.keysym.sym;
+        case SDL_MOUSEBUTTONDOWN:
+            pageLight.press(event);
+            pageLight.take();
+            return 0;
         case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
         case SDL_QUIT: app.onQuitEvent(QuitWhen::AtOnce); break;
         default: break;

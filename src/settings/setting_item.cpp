@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config_keys.h"
 #include "device.h"
 #include "drawing_layer.h"
 #include "settings_list.h"
@@ -79,8 +80,10 @@ void SettingItem::setValue(int value) {
         number = value;
         std::snprintf(text, sizeof text, "%d", value);
     } else if (kind == SettingKind::Key) {
+        // The row keeps the value as stored, so that saving it writes back
+        // what was there; it shows the key that wakes the screen.
         if (value != 0) keyCode = value;
-        keyName(value, text);
+        keyName(LightUpKeyInEffect(value), text);
     } else {
         return;
     }
@@ -102,12 +105,14 @@ void SettingItem::activate() {
         SK::Init();
         SK::layoutLetter = 'N';
         SK::SetTitle(label);
-        SK::EditText(buffer);
+        // A number left half typed (no one touched the keyboard for the
+        // light time) is dropped: the row keeps its value.
+        const bool typed = SK::EditText(buffer);
         SK::Release();
         buffer[sizeof buffer - 1] = '\0';
         ScreenSurface.BlitTopLeft(before, screen);
         ScreenSurface.FreeSurface(before);
-        setValue(parseNumber(buffer));
+        if (typed) setValue(parseNumber(buffer));
         owner->draw(screen);
     } else if (kind == SettingKind::Key) {
         captureKey();

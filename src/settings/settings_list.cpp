@@ -271,6 +271,12 @@ int SettingsList::rowAt(int releaseY) const {
     return -1;
 }
 
+void SettingsList::dropTap() {
+    if (!tracking) return;
+    tracking = false;
+    selfFlow(false);
+}
+
 void SettingsList::touchUp(int releaseY) {
     if (tracking) {
         tracking = false;

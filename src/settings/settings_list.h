@@ -45,6 +45,8 @@ public:
     // Any pointer motion, by its relative move.
     void touchMove(int xrel, int yrel);
     void touchUp(int releaseY);
+    // The touch in progress taps no row when it is released.
+    void dropTap();
 
     // The rows built, never more than the slots.
     int rowCount() const;

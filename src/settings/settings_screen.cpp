@@ -9,6 +9,7 @@
 #include "device.h"
 #include "drawing_layer.h"
 #include "info_panel.h"
+#include "page_light.h"
 #include "stopwatch.h"
 #include "theme_geometry.h"
 #include "wait_event.h"
@@ -18,6 +19,7 @@
 // kept: nothing of it changes while the page is open, so it is drawn again
 // from its widgets for the slide back.
 SettingsScreen::SettingsScreen(SDL_Surface* wallpaper) {
+    pageLight.open();  // the settings button's tap was the last touch
     restoreNormalDisplay();
     buttonImage = LoadThemeImage("settings/but.png");
     buttonPressedImage = LoadThemeImage("settings/butp.png");
@@ -38,6 +40,7 @@ SettingsScreen::~SettingsScreen() {
     ScreenSurface.FreeSurface(buttonImage);
     ScreenSurface.FreeSurface(buttonPressedImage);
     app.openSettings = nullptr;
+    pageLight.close();
 }
 
 // While the page is open the phone's own LCD sleep time is in force.
@@ -129,7 +132,8 @@ void SettingsScreen::drawButton(SDL_Surface* image) {
 }
 
 // A frame shows what the pass drew. While the list does not glide nothing
-// changes until the next event: the page sleeps until it comes.
+// changes until the next event: the page sleeps until it comes, or until the
+// light time has passed without a touch it accepted, when it closes.
 void SettingsScreen::run() {
     Stopwatch frame;
     running = true;
@@ -137,11 +141,19 @@ void SettingsScreen::run() {
         app.leaveOnQuitSignal();
         frame.start();
         dispatchEvents();
+        if (running && pageLight.ranOut()) closeLeftAlone();
         if (list.flowing) list.selfFlow(true);
         ScreenSurface.ShowScreenChanges();
-        if (running && !list.flowing) WaitForEvent(nullptr);
+        if (running && !list.flowing) WaitForEvent(nullptr, pageLight.waitLimitMs());
         CapFrameRate(frame);
     } while (running);
+}
+
+// Closes as the close button does, without its press's pulse: nothing was
+// pressed. The lock screen then goes dark at once.
+void SettingsScreen::closeLeftAlone() {
+    running = false;
+    app.pageLeftAlone = true;
 }
 
 void SettingsScreen::dispatchEvents() {
@@ -149,8 +161,15 @@ void SettingsScreen::dispatchEvents() {
         switch (event.type) {
         case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
         case SDL_MOUSEMOTION: onMotion(event.motion); break;
-        case SDL_MOUSEBUTTONDOWN: onTouchDown(event.button.x, event.button.y); break;
-        case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+            pageLight.press(event);
+            onTouchDown(event.button.x, event.button.y);
+            pageLight.pressHandled();
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (!pageLight.release(event)) dropTap();
+            onTouchUp(event.button.x, event.button.y);
+            break;
         case SDL_QUIT:
             running = false;  // the page closes, then the main loop quits
             app.onQuitEvent(QuitWhen::AfterPass);
@@ -168,11 +187,24 @@ void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion) {
 // what the finger touches there is the button drawn over the list.
 void SettingsScreen::onTouchDown(int x, int y) {
     if (buttonHit(x, y)) {
+        pageLight.take();
         buttonPressed = true;
         drawButton(buttonPressedImage);
     } else if (list.contains(x, y)) {
+        pageLight.take();
         list.touchDown();
     }
+}
+
+// A touch too short for a finger's tap (a contact bouncing on the glass in
+// a pocket) neither closes the page nor taps a row; a drag it began goes on
+// as a drag.
+void SettingsScreen::dropTap() {
+    if (buttonPressed) {
+        buttonPressed = false;
+        drawButton(buttonImage);
+    }
+    list.dropTap();
 }
 
 // A press of the close button closes the page wherever the finger is lifted.

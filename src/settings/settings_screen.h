@@ -26,6 +26,8 @@ public:
     void onMotion(const SDL_MouseMotionEvent& motion);
     void onTouchDown(int x, int y);
     void onTouchUp(int x, int y);
+    // The touch ending now was too short for a finger's: it taps nothing.
+    void dropTap();
 
     // The close button's left edge, centred on the screen.
     int buttonX() const;
@@ -34,6 +36,7 @@ public:
     bool buttonHit(int px, int py) const;
 
 private:
+    void closeLeftAlone();
     void restoreNormalDisplay();
     void composePage(SDL_Surface* wallpaper);
     int drawPage(SDL_Surface* wallpaper);

@@ -14,6 +14,8 @@ void Release();
 void SetTitle(const char* title);
 // Modal edit of buffer's text; buffer must hold 56 bytes. Returns after Enter
 // or a touch outside the keyboard with the text as it then stands; returns at
-// once, the buffer unchanged, when the keyboard is not initialised.
-void EditText(char* buffer);
+// once, the buffer unchanged, when the keyboard is not initialised. False
+// when the edit was dropped, the buffer unchanged, because no one touched
+// the keyboard for the settings page's light time.
+bool EditText(char* buffer);
 }  // namespace SK

@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "device.h"
+#include "page_light.h"
 #include "sk_internal.h"
 #include "wait_event.h"
 
@@ -50,8 +51,11 @@ int FindLayoutKey(int x, int y) {
     }
 }
 
-void PerformKey(int index) {
-    if (index > 0) DoAction(index);
+// False when no key is there.
+bool PerformKey(int index) {
+    if (index <= 0) return false;
+    DoAction(index);
+    return true;
 }
 
 // Typing keys: all of the character layout but its last four keys, all of
@@ -84,15 +88,31 @@ bool PerformControl(const std::string& label) {
 }
 
 // The keyboard takes every event while it runs and acts on touches only: a
-// quit request or a focus change is dropped with the rest.
+// quit request or a focus change is dropped with the rest. Every press and
+// release is timed for the page's light (page_light.h); a press the keyboard
+// acts on is taken.
 void TakeEvents() {
     SDL_Event event;
     while (PollEvent(&event)) {
-        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
-            state.active) {
-            HandleTouch(event.button.x, event.button.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            pageLight.press(event);
+            if (event.button.button == SDL_BUTTON_LEFT && state.active &&
+                HandleTouch(event.button.x, event.button.y)) {
+                pageLight.take();
+            }
+            pageLight.pressHandled();
+        } else if (event.type == SDL_MOUSEBUTTONUP) {
+            pageLight.release(event);
         }
     }
+}
+
+// Ends the edit at once, as at the end of its slide-out, with the text as
+// it was given: no one has touched the keyboard for the light time.
+void DropEdit(const std::string& given) {
+    state.text = given;
+    state.hiding = true;
+    EndSlide(Part::All);
 }
 }  // namespace
 
@@ -117,12 +137,13 @@ void SetTitle(const char* title) {
     state.title = title ? Limited(title) : std::string();
 }
 
-void EditText(char* buffer) {
-    if (!buffer || !state.initialised) return;
+bool EditText(char* buffer) {
+    if (!buffer || !state.initialised) return true;
     state.text = Limited(buffer);
     Open();
-    if (state.active) RunLoop();
+    if (state.active && !RunLoop()) return false;
     memcpy(buffer, state.text.c_str(), state.text.size() + 1);
+    return true;
 }
 
 void Open() {
@@ -137,6 +158,7 @@ void Open() {
 
 bool RunLoop() {
     state.snapshotPending = true;
+    const std::string given = state.text;
     Stopwatch frame;
     while (state.active) {
         // SDL_QUIT is dropped as an input here, but a quit signal ends the
@@ -144,9 +166,14 @@ bool RunLoop() {
         app.leaveOnQuitSignal();
         frame.start();
         TakeEvents();
+        if (pageLight.ranOut()) {
+            DropEdit(given);
+            return false;
+        }
         if (state.frameStill) {
-            // Nothing to draw until a touch comes: asleep until an event.
-            WaitForEvent(nullptr);
+            // Nothing to draw until a touch comes: asleep until an event or
+            // until the page's light time has passed.
+            WaitForEvent(nullptr, pageLight.waitLimitMs());
         } else {
             RenderCore();
             SDL_Flip(state.screen);
@@ -156,17 +183,19 @@ bool RunLoop() {
     return true;
 }
 
-void HandleTouch(int x, int y) {
-    if (!state.active || !state.initialised) return;
+bool HandleTouch(int x, int y) {
+    if (!state.active || !state.initialised) return false;
     state.frameStill = false;
     const ThemeImages& images = state.images;
     if (InsidePart(x, y, state.keyboard, images.keybChar)) {
-        PerformKey(FindLayoutKey(x, y));
-    } else if (!state.title.empty() && InsidePart(x, y, state.head, images.head)) {
-        PerformKey(FindKey(keyTable.headFirst, keyTable.headLast, x, y));
-    } else if (!InsidePart(x, y, state.textBox, images.tbox)) {
-        RequestClose();
+        return PerformKey(FindLayoutKey(x, y));
     }
+    if (!state.title.empty() && InsidePart(x, y, state.head, images.head)) {
+        return PerformKey(FindKey(keyTable.headFirst, keyTable.headLast, x, y));
+    }
+    if (InsidePart(x, y, state.textBox, images.tbox)) return false;
+    RequestClose();
+    return true;
 }
 
 void DoAction(int index) {

@@ -155,8 +155,11 @@ int TextBoxYWithoutHead();
 
 // Input and actions.
 void Open();
+// False when the edit was dropped: no one touched the keyboard for the
+// settings page's light time (page_light.h).
 bool RunLoop();
-void HandleTouch(int x, int y);
+// True when the touch did something: a key performed or the edit closing.
+bool HandleTouch(int x, int y);
 void DoAction(int index);
 void RequestClose();
 

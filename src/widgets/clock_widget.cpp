@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "drawing_layer.h"
+#include "info_panel.h"
 #include "theme_geometry.h"
+#include "unlock_slider.h"
 
 ClockWidget::~ClockWidget() {
     ScreenSurface.FreeSurface(timeText);
@@ -84,8 +86,8 @@ void ClockWidget::MoveBy(int dx, int dy) {
 // Between the strips of the two hidden panels, then as the panels allow.
 void ClockWidget::MoveTo(int nx, int ny) {
     const int h = Height();
-    const int topLimit = ReadWidgetValue(keys::InfoMinVisible);
-    const int bottomLimit = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible) - h;
+    const int topLimit = infoPanel.MinVisible();
+    const int bottomLimit = kScreenHeight - unlockSlider.MinVisible() - h;
     const std::optional<int> row = ClockRowAmongPanels(LimitRow(ny, topLimit, bottomLimit));
     if (!row) return;
     PlaceAt(LimitToScreenX(nx, Width()), *row, [this] { Compose(ScreenSurface.screen, false); });

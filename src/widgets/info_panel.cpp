@@ -27,7 +27,7 @@ void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
     buttonPressedImage = LoadThemeImage("wdg_info/butp.png");
     const int w = Width();
     x = (kScreenWidth - w) / 2;
-    y = ReadWidgetValue(keys::InfoMinVisible) - Height();
+    y = MinVisible() - Height();
     wallpaper = wallpaperSurface;
     font = LoadConfiguredFont(keys::FontSmall);
     snprintf(statusText, sizeof statusText, " ");
@@ -112,7 +112,7 @@ void InfoPanel::MoveBy(int dx, int dy) {
 // Between hidden (only its strip of MinVisible rows shows) and fully shown,
 // then as the clock allows.
 void InfoPanel::MoveTo(int nx, int ny) {
-    const int hiddenY = ReadWidgetValue(keys::InfoMinVisible) - Height();
+    const int hiddenY = MinVisible() - Height();
     PlaceAt(LimitToScreenX(nx, Width()), InfoPanelRowAboveClock(LimitRow(ny, hiddenY, 0)),
             [this] { Draw(ScreenSurface.screen, false); });
 }
@@ -122,8 +122,12 @@ void InfoPanel::ShowHide(int direction) {
     if (direction > 0) {
         GlidePanel(*this, 1, [&] { return y < 0; });
     } else if (direction < 0) {
-        GlidePanel(*this, -1, [&] { return y + h > ReadWidgetValue(keys::InfoMinVisible); });
+        GlidePanel(*this, -1, [&] { return y + h > MinVisible(); });
     }
+}
+
+int InfoPanel::MinVisible() const {
+    return ReadStripRows(keys::InfoMinVisible, Height());
 }
 
 void InfoPanel::Press(int px, int py) {

@@ -37,6 +37,8 @@ public:
     void MoveBy(int dx, int dy);
     void MoveTo(int nx, int ny);
     void ShowHide(int direction);
+    // WDG_INFO / MinVisible as it takes effect (ReadStripRows).
+    int MinVisible() const;
 
     // Touch handling: a press on the settings button shows it pressed at
     // once, a press elsewhere on the panel starts a drag; every motion moves

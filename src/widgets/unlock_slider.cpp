@@ -20,9 +20,9 @@ void UnlockSlider::Create(SDL_Surface* wallpaperSurface) {
     background = LoadWidgetImage("wdg_unlock/bg.png", theme::kSliderWidth, theme::kSliderHeight);
     arrow = LoadWidgetImage("wdg_unlock/arrow.png", theme::kArrowWidth, theme::kArrowHeight);
     x = (kScreenWidth - Width()) / 2;
-    y = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible);
-    arrowX = ReadWidgetValue(keys::ArrowX);
-    arrowY = ReadWidgetValue(keys::ArrowY);
+    y = kScreenHeight - MinVisible();
+    arrowX = RestX();
+    arrowY = ArrowRow();
     wallpaper = wallpaperSurface;
     Draw(ScreenSurface.screen, true);
 }
@@ -38,7 +38,7 @@ void UnlockSlider::MoveBy(int dx, int dy) {
 // Between fully shown and hidden (only its strip of MinVisible rows shows),
 // then as the clock allows.
 void UnlockSlider::MoveTo(int nx, int ny) {
-    const int hiddenY = kScreenHeight - ReadWidgetValue(keys::UnlockMinVisible);
+    const int hiddenY = kScreenHeight - MinVisible();
     const int shownY = kScreenHeight - Height();
     PlaceAt(LimitToScreenX(nx, Width()), SliderRowBelowClock(LimitRow(ny, shownY, hiddenY)),
             [this] { Draw(ScreenSurface.screen, false); });
@@ -50,13 +50,13 @@ bool UnlockSlider::ArrowMoveBy(int dx) {
 
 bool UnlockSlider::ArrowMoveTo(int ax) {
     const int aw = DrawingLayer::Width(arrow);
-    const int rightEnd = ReadWidgetValue(keys::ArrowXMax) - aw;
+    const int rightEnd = RightLimit() - aw;
     // Pushed past the right end: this is the unlock.
     const bool unlocked = ax > rightEnd;
     if (unlocked) {
         ax = rightEnd;
     } else {
-        ax = std::max(ax, ReadWidgetValue(keys::ArrowX));
+        ax = std::max(ax, RestX());
     }
     if (ax == arrowX) return unlocked;
 
@@ -72,7 +72,7 @@ bool UnlockSlider::ArrowMoveTo(int ax) {
 }
 
 bool UnlockSlider::ReturnStep() {
-    if (arrowX == ReadWidgetValue(keys::ArrowX)) {
+    if (arrowX == RestX()) {
         arrowReturning = false;
         return false;
     }
@@ -83,11 +83,39 @@ bool UnlockSlider::ReturnStep() {
 void UnlockSlider::ShowHide(int direction) {
     const int h = Height();
     if (direction > 0) {
-        GlidePanel(*this, 1,
-                   [&] { return kScreenHeight - y > ReadWidgetValue(keys::UnlockMinVisible); });
+        GlidePanel(*this, 1, [&] { return kScreenHeight - y > MinVisible(); });
     } else if (direction < 0) {
         GlidePanel(*this, -1, [&] { return kScreenHeight - y < h; });
     }
+}
+
+int UnlockSlider::MinVisible() const {
+    return ReadStripRows(keys::UnlockMinVisible, Height());
+}
+
+namespace {
+// How far the arrow can travel on a panel w wide, and the shortest track
+// allowed there: the arrow's width, or all there is.
+int TravelRoom(int w, int aw) {
+    return std::max(w - aw, 0);
+}
+int ShortestTrack(int w, int aw) {
+    return std::min(aw, TravelRoom(w, aw));
+}
+}  // namespace
+
+int UnlockSlider::RestX() const {
+    const int w = Width(), aw = DrawingLayer::Width(arrow);
+    return ReadWithin(keys::ArrowX, 0, TravelRoom(w, aw) - ShortestTrack(w, aw));
+}
+
+int UnlockSlider::RightLimit() const {
+    const int w = Width(), aw = DrawingLayer::Width(arrow);
+    return ReadWithin(keys::ArrowXMax, RestX() + aw + ShortestTrack(w, aw), w);
+}
+
+int UnlockSlider::ArrowRow() const {
+    return ReadWithin(keys::ArrowY, 0, Height() - DrawingLayer::Height(arrow));
 }
 
 void UnlockSlider::Draw(SDL_Surface* target, bool update) {

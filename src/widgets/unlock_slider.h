@@ -30,6 +30,19 @@ public:
     // One step of the arrow's return glide; true when it unlocked.
     [[nodiscard]] bool ReturnStep();
     void ShowHide(int direction);
+    // The configuration's geometry as it takes effect for the loaded images
+    // (panel w x h, arrow aw x ah), so that the strip and the arrow stay on
+    // the screen and the track's end can be reached:
+    // WDG_UNLOCK / MinVisible, by ReadStripRows;
+    int MinVisible() const;
+    // WDG_UNLOCK / ArrowX, the arrow's rest, on the panel and leaving room
+    // for a track as long as the arrow is wide (less on a panel too narrow);
+    int RestX() const;
+    // FONT / ArrowXMax, the track's right end, on the panel and at least the
+    // arrow's width beyond its rest;
+    int RightLimit() const;
+    // WDG_UNLOCK / ArrowY, the arrow's row, with the arrow on the panel.
+    int ArrowRow() const;
     void Draw(SDL_Surface* target, bool update);
     void DrawArrow(SDL_Surface* target);
 

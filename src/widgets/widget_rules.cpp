@@ -13,6 +13,10 @@ int ReadWidgetValue(const IntKey& key) {
     return std::clamp(Read(key), -kCoordinateLimit, kCoordinateLimit);
 }
 
+int ReadStripRows(const IntKey& key, int panelHeight) {
+    return ReadWithin(key, 1, panelHeight);
+}
+
 TTF_Font* LoadConfiguredFont(const IntKey& sizeKey) {
     char path[256];
     Read(keys::FontPath, path, sizeof path);
@@ -148,10 +152,10 @@ Meeting Meet(const Approach& a) {
 // A panel seen from the clock: whether the clock may push it, that is
 // whether the panel shows more than its strip.
 bool InfoPanelShowsMoreThanStrip() {
-    return infoPanel.y + infoPanel.Height() > ReadWidgetValue(keys::InfoMinVisible);
+    return infoPanel.y + infoPanel.Height() > infoPanel.MinVisible();
 }
 bool SliderShowsMoreThanStrip() {
-    return kScreenHeight - unlockSlider.y > ReadWidgetValue(keys::UnlockMinVisible);
+    return kScreenHeight - unlockSlider.y > unlockSlider.MinVisible();
 }
 
 // The clock against one panel: a stop changes `ny`, a push moves the panel

@@ -25,6 +25,10 @@ constexpr int kMaxFontPoints = 320;
 // A geometry value (offset, limit, strip height) from the configuration,
 // kept within +-kCoordinateLimit.
 int ReadWidgetValue(const IntKey& key);
+// A panel's MinVisible key as it takes effect for a panel `panelHeight` rows
+// high: at least one row of the hidden panel stays on the screen for a
+// finger to pull, and no more than the whole panel.
+int ReadStripRows(const IntKey& key, int panelHeight);
 // Opens FONT / Path at the size of `sizeKey`: the one rule for every font
 // size of the program (the widgets and the settings page alike), a size
 // below 1 is the key's default and none is above kMaxFontPoints. Null when

@@ -7,9 +7,8 @@ did."""
 
 import unittest
 
-from vorla_e2e import (DEFAULTS, LIGHT_TIME, PUSHES_SHOW_LATE, Geometry, Page, Script, needs_theme,
-                       open_settings,
-                       run_program, tap)
+from vorla_e2e import (DEFAULTS, LIGHT_TIME, PUSHES_SHOW_LATE, TAP_MS, Geometry, Page, Script,
+                       needs_theme, open_settings, run_program, tap)
 
 FRAME_MS = 1000 // DEFAULTS[("FPS", "ScreenMaxFPS")]
 # The wall clock turns 09:42 three seconds into the run: between the clock's
@@ -64,9 +63,9 @@ class StillScreens(unittest.TestCase):
         run = run_program("still_pages", script, config=NO_DARK)
         self.assertEqual(1, run.returncode, run.describe())
         self.assertEqual([], between(run.pushes, opened, row_ms), "the page left alone")
-        # The row acts on its release, 40 ms after the touch, and the
+        # The row acts on its release, TAP_MS after the touch, and the
         # keyboard shows after the row's 50 ms pulse.
-        self.assert_answered(run.pushes, row_ms + 40, 50 + FRAME_MS)
+        self.assert_answered(run.pushes, row_ms + TAP_MS, 50 + FRAME_MS)
         self.assertEqual([], between(run.pushes, keyboard_shown, enter_ms),
                          "the keyboard left alone")
         # A key pulses for 50 ms too; the keyboard shows 25 frames a second.

@@ -8,7 +8,7 @@ import os
 import unittest
 
 from vorla_e2e import (DEFAULTS, ENABLE_FADE, LAYOUT, LIGHT_TIME, SCREEN_H, SCREEN_W, SOURCE_DIR,
-                       Page, Script, header_constants, load_image, open_settings, run_program,
+                       TAP_MS, Page, Script, header_constants, load_image, open_settings, run_program,
                        tap, theme_size)
 
 # The ten keys the settings page saves, as the file holds them by default.
@@ -63,7 +63,7 @@ class Touches(unittest.TestCase):
             script = Script()
             ms = open_settings(script, page, 300)
             tap(script, ms, page.row_centre(LIGHT_TIME))
-            during_slide = ms + 40 + 300
+            during_slide = ms + TAP_MS + 300
             script.shot(during_slide, Script.WORKDIR + "/sliding.bmp")
             if tap_at:
                 tap(script, during_slide, tap_at)

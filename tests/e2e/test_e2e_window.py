@@ -7,7 +7,7 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (BOTH_PANELS_SHOWN, DARK_QUIT_TRACE, ENABLE_FADE, INFO_MIN_VISIBLE,
+from vorla_e2e import (BOTH_PANELS_SHOWN, TAP_MS, DARK_QUIT_TRACE, ENABLE_FADE, INFO_MIN_VISIBLE,
                        LIGHT_TIME, LIGHT_UP_KEY, PPOLL_SYSCALL, QUIT_TRACE, SLIDER_MIN_VISIBLE,
                        START_TRACE, Geometry, Page, Started, VirtualDisplay, fade_in_trace,
                        fade_out_trace, needs_theme, wait_for_screen)
@@ -82,7 +82,7 @@ class Window(unittest.TestCase):
     def tap(self, started, point):
         started.wait_until_idle()
         self.display.point_at(*point)
-        self.display.xdotool("mousedown", 1, "sleep", 0.04, "mouseup", 1)
+        self.display.xdotool("mousedown", 1, "sleep", TAP_MS / 1000, "mouseup", 1)
 
     def test_a_settings_visit_shows_each_page_in_the_window(self):
         # The page slides in, the list is redrawn row by row, the soft

@@ -500,9 +500,14 @@ class Page:
         return self.key("Enter")
 
 
+# A finger's tap, from its press to its release: a touch on the settings
+# page that lifts much sooner is taken for a contact bouncing in a pocket.
+TAP_MS = 80
+
+
 def tap(script, ms, point):
     script.touch_down(ms, *point)
-    script.touch_up(ms + 40, *point)
+    script.touch_up(ms + TAP_MS, *point)
 
 
 def open_settings(script, page, ms):

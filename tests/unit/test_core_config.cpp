@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,6 +109,46 @@ TEST_F(CoreConfigKeysTest, ReadAtLeastReplacesUnusableValuesByTheDefault) {
         Write(keys::SlideSpeed, c.stored);
         EXPECT_EQ(ReadAtLeast(keys::SlideSpeed, c.minimum), c.expected);
     }
+}
+
+TEST_F(CoreConfigKeysTest, ReadWithinHoldsTheValueToItsLimitsAndLeavesTheFileAsItIs) {
+    struct Case {
+        int stored, lowest, highest, expected;
+    };
+    // Limits that cross give the lower one.
+    const Case cases[] = {
+        {5, 1, 10, 5},   {1, 1, 10, 1},        {10, 1, 10, 10},     {0, 1, 10, 1},  {11, 1, 10, 10},
+        {-7, -5, 5, -5}, {INT_MAX, 1, 10, 10}, {INT_MIN, 1, 10, 1}, {5, 10, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " in " << c.lowest << ".." << c.highest);
+        Write(keys::UnlockMinVisible, c.stored);
+        EXPECT_EQ(ReadWithin(keys::UnlockMinVisible, c.lowest, c.highest), c.expected);
+        EXPECT_EQ(Read(keys::UnlockMinVisible), c.stored);
+    }
+}
+
+// On the host every key symbol SDL has can be sent; any other value would
+// leave a dark screen that no key wakes, so the OK key takes its place.
+TEST_F(CoreConfigKeysTest, ALightUpKeyThatNoKeySendsReadsAsTheOkKey) {
+    struct Case {
+        int stored, expected;
+    } cases[] = {
+        {13, 13},        {SDLK_SPACE, SDLK_SPACE},
+        {1, 1},          {SDLK_LAST - 1, SDLK_LAST - 1},
+        {0, 13},         {-1, 13},
+        {SDLK_LAST, 13}, {1000, 13},
+        {INT_MAX, 13},   {INT_MIN, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Write(keys::LightUpKey, c.stored);
+        EXPECT_EQ(ReadLightUpKey(), c.expected);
+        EXPECT_EQ(LightUpKeyInEffect(c.stored), c.expected);
+        EXPECT_EQ(Read(keys::LightUpKey), c.stored);
+    }
+    ClearConfig();
+    EXPECT_EQ(ReadLightUpKey(), 13);
 }
 
 TEST_F(CoreConfigKeysTest, TextValueIsCutToTheBuffer) {

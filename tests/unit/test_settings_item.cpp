@@ -207,7 +207,7 @@ TEST_F(SettingsItemTest, EachLabelCountsARowOfItsList) {
 struct ValueCase {
     SettingKind kind;
     int value;
-    const char* shown;
+    std::string shown;
 };
 
 TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
@@ -222,10 +222,18 @@ TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
         {SettingKind::Key, 13, "OK"},
         {SettingKind::Key, 114, "Browser"},
         {SettingKind::Key, 48, "48"},
-        {SettingKind::Key, INT_MIN, "-2147483648"},
+        {SettingKind::Key, 1, "1"},
+        {SettingKind::Key, SDLK_LAST - 1, std::to_string(SDLK_LAST - 1)},
+        // No key sends these: the row keeps them as stored but shows the
+        // key that wakes the screen in their place.
+        {SettingKind::Key, SDLK_LAST, "OK"},
+        {SettingKind::Key, 1000, "OK"},
+        {SettingKind::Key, -1, "OK"},
+        {SettingKind::Key, INT_MAX, "OK"},
+        {SettingKind::Key, INT_MIN, "OK"},
     };
     for (const ValueCase& c : cases) {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(c.value);
         SettingItem item;
         if (c.kind == SettingKind::Number) {
             item.makeNumber(&list, "Number", c.value);
@@ -235,7 +243,7 @@ TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
             EXPECT_EQ(item.keyCode, c.value);
         }
         ASSERT_NE(item.valueSurface, nullptr);
-        EXPECT_EQ(item.valueSurface->w, textWidth(c.shown));
+        EXPECT_EQ(item.valueSurface->w, textWidth(c.shown.c_str()));
     }
     SettingItem flag;
     flag.makeYesNo(&list, "Flag", true);
@@ -245,14 +253,14 @@ TEST_F(SettingsItemTest, ValueLinesShowYesNoDecimalOrTheKeyName) {
     EXPECT_EQ(flag.valueSurface->w, textWidth("NO"));
 }
 
-TEST_F(SettingsItemTest, KeyValueZeroKeepsTheKeyButShowsZero) {
+TEST_F(SettingsItemTest, KeyValueZeroKeepsTheKeyAndShowsTheKeyThatWakes) {
     useFont(16);
     list.width = kListWidth;
     SettingItem item;
     item.makeKey(&list, "Light Up Key", SDLK_SPACE);
     item.setValue(0);
     EXPECT_EQ(item.keyCode, SDLK_SPACE);
-    EXPECT_EQ(item.valueSurface->w, textWidth("0"));
+    EXPECT_EQ(item.valueSurface->w, textWidth("OK"));
 }
 
 TEST_F(SettingsItemTest, WithoutAFontRowsHaveNoTextAndNoHeight) {

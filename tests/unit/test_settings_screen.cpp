@@ -12,11 +12,13 @@
 #include "app.h"
 #include "device.h"
 #include "info_panel.h"
+#include "page_light.h"
 #include "push_record.h"
 #include "real_function.h"
 #include "settings_screen.h"
 #include "test_files.h"
 #include "test_settings_support.h"
+#include "wait_event.h"
 
 using namespace settings_test;
 using namespace fake_clock;
@@ -66,9 +68,11 @@ protected:
         clearConfiguration();
         ScreenTest::TearDown();
     }
+    // A finger's tap: the page takes a touch that lifts much sooner for a
+    // contact bouncing in a pocket.
     void tap(Uint32 at, int x, int y) {
         schedule(at, touchDown(x, y));
-        schedule(at + 40, touchUp(x, y));
+        schedule(at + 80, touchUp(x, y));
     }
     // A quit long after the visit should have ended: if it is the quit that
     // closes the page, the application's running flag shows it.
@@ -274,9 +278,11 @@ struct PageNote {
     Uint64 waitedMs;
 };
 
-// A page left alone shows no frames and sleeps until the next event instead
-// of waiting out frame after frame; a released drag glides on frame by frame
-// until the list comes to rest, then the page is still again.
+// A page left alone shows no frames and sleeps until the next event (or its
+// light time, so here, without the platform's input descriptors, in SDL's
+// steps of 10 ms) instead of waiting out frame after frame; a released drag
+// glides on frame by frame until the list comes to rest, then the page is
+// still again.
 TEST_F(ScreenPageTest, AStillPageShowsNoFramesAndSleepsUntilTouched) {
     std::vector<PageNote> notes;
     const auto note = [&notes] { notes.push_back(PageNote{push_record::Flips(), waitedMs()}); };
@@ -293,10 +299,125 @@ TEST_F(ScreenPageTest, AStillPageShowsNoFramesAndSleepsUntilTouched) {
     EXPECT_TRUE(app.running) << "closed by the quit instead";
     ASSERT_EQ(notes.size(), 4u);
     EXPECT_EQ(notes[1].flips, notes[0].flips);
-    EXPECT_EQ(notes[1].waitedMs, notes[0].waitedMs);
+    EXPECT_EQ(notes[1].waitedMs - notes[0].waitedMs, 2000u) << "it did more than wait";
     EXPECT_GT(notes[2].flips, notes[1].flips + 3) << "the glide showed no frames";
     EXPECT_EQ(notes[3].flips, notes[2].flips);
-    EXPECT_EQ(notes[3].waitedMs, notes[2].waitedMs);
+    EXPECT_EQ(notes[3].waitedMs - notes[2].waitedMs, 2000u) << "it did more than wait";
+}
+
+// After the light time (5 s) without a touch it accepts, the page closes with
+// its save and tells the main loop to go dark. A touch counts when the page
+// takes its press (the list, the close button) and it lasts as long as a
+// finger's tap at least; a shorter one taps no row. (The page handles its
+// events once a frame, so the touches here keep clear of the limit, which the
+// next test measures exactly.)
+TEST_F(ScreenPageTest, LeftAloneForTheLightTimeThePageClosesAndSaves) {
+    struct Case {
+        const char* what;
+        int x, y;
+        int heldMs;
+        int dy;  // each of five motions while held
+        bool accepted;
+    };
+    const int listX = theme::kSettingsListX + 20;
+    const int firstRowY = 60;
+    const Case cases[] = {
+        {"nothing", -1, -1, 0, 0, false},
+        {"a finger's tap on a row", listX, firstRowY, 60, 0, true},
+        {"a longer tap", listX, firstRowY, 300, 0, true},
+        {"chatter on a row", listX, firstRowY, 10, 0, false},
+        {"a press on the title", 120, 10, 300, 0, false},
+        {"a drag of the list", listX, 200, 120, -20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_clock::reset();
+        clearConfiguration();
+        app.running = true;
+        app.pageLeftAlone = false;
+        constexpr Uint32 kTouchMs = 3000;
+        if (c.x >= 0) {
+            schedule(kTouchMs, touchDown(c.x, c.y));
+            for (int i = 1; c.dy != 0 && i <= 5; ++i)
+                schedule(kTouchMs + 15 * i, motion(c.x, c.y + c.dy * i, 0, c.dy));
+            schedule(kTouchMs + c.heldMs, touchUp(c.x, c.y));
+        }
+        guardWithQuit();
+        Uint32 closedMs = 0;
+        bool tapped = false;
+        {
+            SettingsScreen screen(wallpaper);
+            closedMs = now();
+            tapped = screen.list.items[0].yesNo;
+        }
+        EXPECT_TRUE(app.running) << "closed by the quit instead";
+        EXPECT_TRUE(app.pageLeftAlone);
+        const Uint32 lastAcceptedMs = c.accepted ? kTouchMs + c.heldMs : 0;
+        EXPECT_GT(closedMs, lastAcceptedMs + 5000);
+        EXPECT_LT(closedMs, lastAcceptedMs + 5100);
+        EXPECT_EQ(FirstPageKeyMissing(), "");
+        EXPECT_EQ(tapped, c.accepted && c.dy == 0);
+        EXPECT_EQ(Read(keys::InfoStartupVisible), tapped);
+    }
+    app.pageLeftAlone = false;
+}
+
+// The rule itself, on the clock: the time runs only while a page is open, a
+// touch counts at its release when taken and held kShortestFingerTouchMs at
+// least, and the light time must be exceeded, not only reached. A release
+// that came while its press was being handled (during a key's pulse, say)
+// has no known time here: it proves no finger.
+using PageLightTest = ScreenTest;
+
+TEST_F(PageLightTest, ATakenFingersTouchRestartsTheLightTimeAtItsRelease) {
+    struct Case {
+        const char* what;
+        bool taken;
+        Uint32 heldMs;
+        bool releasedWhileHandled;
+        bool fingers;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"a taken finger's touch", true, kShortestFingerTouchMs, false, true, true},
+        {"a longer one", true, 2000, false, true, true},
+        {"too short", true, kShortestFingerTouchMs - 1, false, false, false},
+        {"not taken", false, 300, false, true, false},
+        {"released while the press was handled", true, 300, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_clock::reset(1000);
+        SDL_Event drop;
+        while (SDL_PollEvent(&drop)) {
+        }
+        PageLight light;
+        EXPECT_FALSE(light.ranOut());
+        EXPECT_EQ(light.waitLimitMs(), kWaitForever) << "no page open";
+        light.open();
+        EXPECT_EQ(light.waitLimitMs(), 5001);
+        fake_clock::advance(3000);
+        light.press(touchDown(10, 10));
+        if (c.taken) light.take();
+        SDL_Event release = touchUp(10, 10);
+        if (c.releasedWhileHandled) SDL_PushEvent(&release);
+        light.pressHandled();
+        fake_clock::advance(c.heldMs);
+        while (SDL_PollEvent(&drop)) {
+        }
+        EXPECT_EQ(light.release(release), c.fingers);
+        const Uint32 sinceOpenMs = 3000 + c.heldMs;
+        const Uint32 lastMs = c.counts ? sinceOpenMs : 0;
+        fake_clock::advance(lastMs + 5000 - sinceOpenMs);
+        EXPECT_FALSE(light.ranOut());
+        EXPECT_EQ(light.waitLimitMs(), 1);
+        fake_clock::advance(1);
+        EXPECT_TRUE(light.ranOut());
+        EXPECT_EQ(light.waitLimitMs(), 0);
+        light.close();
+        EXPECT_FALSE(light.ranOut());
+    }
+    fake_clock::reset();
 }
 
 TEST_F(ScreenPageTest, TheInfoPanelIsHiddenUnlessItWasToShowBeforeTheVisit) {

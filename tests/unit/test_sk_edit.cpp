@@ -1,5 +1,6 @@
 // Whole edits on the dummy screen with controlled time: taps scheduled on the
 // clock, the modal loop taking every event, and the text handed back.
+#include "page_light.h"
 #include "push_record.h"
 #include "test_sk_fixture.h"
 
@@ -97,6 +98,53 @@ TEST_F(EditTest, TapsTypeDeleteAndEnd) {
         EXPECT_FALSE(SK::state.active);
         EXPECT_EQ(0, QueuedEvents());
     }
+}
+
+// With the settings page open, an edit that no one touches for the page's
+// light time (5 s) is dropped: the buffer keeps the text it came with. A
+// key's press that lifts after a finger's time counts as a touch; a press
+// alone, or one that lifts at once (a bounce), does not.
+TEST_F(EditTest, AnEditLeftAloneForThePagesLightTimeIsDropped) {
+    struct Case {
+        const char* what;
+        int releaseAfterMs;  // after each press; below 0: no release
+        Uint32 droppedAtMs;
+    };
+    const Uint32 lastPressMs = kFirstTapMs + kTapGapMs;
+    const Case cases[] = {
+        {"presses without releases", -1, 5001},
+        {"bounces", 5, 5001},
+        {"a finger's taps", 80, lastPressMs + 80 + 5001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_clock::reset(0);
+        host::resetSimulatedDevice();
+        pageLight.open();
+        const SDL_Event presses[] = {TapKey("Backspace"), TapKey("3")};
+        Uint32 at = kFirstTapMs;
+        for (const SDL_Event& press : presses) {
+            fake_clock::schedule(at, press);
+            if (c.releaseAfterMs >= 0) {
+                fake_clock::schedule(at + c.releaseAfterMs,
+                                     fake_clock::touchUp(press.button.x, press.button.y));
+            }
+            at += kTapGapMs;
+        }
+        fake_clock::scheduleAction(kWatchdogMs, [] {
+            ADD_FAILURE() << "the edit did not end";
+            SK::state.active = false;
+        });
+        char buffer[56] = "25";
+        EXPECT_FALSE(SK::EditText(buffer));
+        EXPECT_STREQ(buffer, "25");
+        EXPECT_EQ(host::simulatedDevice().vibrations, 2) << "both keys were typed";
+        EXPECT_FALSE(SK::state.active);
+        EXPECT_GE(fake_clock::now(), c.droppedAtMs);
+        EXPECT_LT(fake_clock::now(), c.droppedAtMs + 50);
+        pageLight.close();
+    }
+    fake_clock::reset(0);
 }
 
 TEST_F(EditTest, EditRunsAtTwentyFiveFramesPerSecond) {

@@ -1,6 +1,7 @@
 // Positions, limits and pushes of the clock, the info panel and the unlock
 // slider, their glides, the arrow and its return, hit tests and the repair
 // of the screen under a moved widget.
+#include <climits>
 #include <vector>
 
 #include "test_widgets_support.h"
@@ -227,12 +228,12 @@ TEST_F(WidgetGeometry, ShowHideEndsForAnyStripHeight) {
         int minVisible;
         int wantPanelShown, wantPanelHidden, wantSliderShown, wantSliderHidden;
     };
-    // A strip taller than the panel leaves nothing to glide: the panel
-    // rests where its limits put it.
+    // A strip is at least one row and at most the whole panel (60 and 50
+    // rows high): a hidden panel keeps a row on the screen to pull, and one
+    // whose strip is the whole panel stays shown.
     const Case cases[] = {
-        {0, 0, -60, 270, 320},
-        {100, 40, 40, 220, 220},
-        {-10, 0, -70, 270, 330},
+        {0, 0, -59, 270, 319},   {1, 0, -59, 270, 319},       {100, 0, 0, 270, 270},
+        {-10, 0, -59, 270, 319}, {INT_MIN, 0, -59, 270, 319}, {INT_MAX, 0, 0, 270, 270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minVisible);
@@ -343,6 +344,49 @@ TEST_F(ArrowTest, ArrowLimitsFollowTheConfiguration) {
     EXPECT_FALSE(unlockSlider.ArrowMoveTo(110));
     EXPECT_TRUE(unlockSlider.ArrowMoveTo(111));
     EXPECT_EQ(unlockSlider.arrowX, 110);
+}
+
+// The values as they take effect on the fixture's slider (240x50, arrow
+// 40x30): the arrow rests on the panel with room for a track of its own width
+// at least, the track ends on the panel at least that far beyond the rest,
+// and the arrow's row keeps it on the panel. The file keeps what was stored.
+TEST_F(ArrowTest, ArrowGeometryIsHeldToThePanelAndTheStoredValuesStay) {
+    struct Case {
+        const char* what;
+        int arrowX, arrowXMax, arrowY;
+        int wantRest, wantRightLimit, wantRow;
+    };
+    const Case cases[] = {
+        {"defaults", 20, 220, 17, 20, 220, 17},
+        {"the panel's own limits", 0, 240, 20, 0, 240, 20},
+        {"end beyond the panel", 20, 400, 17, 20, 240, 17},
+        {"end before the rest", 20, 0, 17, 20, 100, 17},
+        {"end at the rest", 100, 140, 17, 100, 180, 17},
+        {"rest far right", 100000, 220, 17, 160, 240, 17},
+        {"rest far left", -100000, 220, 17, 0, 220, 17},
+        {"row below the panel", 20, 220, 100000, 20, 220, 20},
+        {"row above the panel", 20, 220, -5, 20, 220, 0},
+        {"all at the int's ends", INT_MAX, INT_MIN, INT_MIN, 160, 240, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(keys::ArrowX, c.arrowX);
+        Write(keys::ArrowXMax, c.arrowXMax);
+        Write(keys::ArrowY, c.arrowY);
+        EXPECT_EQ(unlockSlider.RestX(), c.wantRest);
+        EXPECT_EQ(unlockSlider.RightLimit(), c.wantRightLimit);
+        EXPECT_EQ(unlockSlider.ArrowRow(), c.wantRow);
+        // The track's end is reached, and only beyond it the slider unlocks.
+        const int end = c.wantRightLimit - kArrowW;
+        EXPECT_FALSE(unlockSlider.ArrowMoveTo(c.wantRest - 1));
+        EXPECT_EQ(unlockSlider.arrowX, c.wantRest);
+        EXPECT_FALSE(unlockSlider.ArrowMoveTo(end));
+        EXPECT_TRUE(unlockSlider.ArrowMoveTo(end + 1));
+        EXPECT_EQ(unlockSlider.arrowX, end);
+        EXPECT_EQ(Read(keys::ArrowX), c.arrowX);
+        EXPECT_EQ(Read(keys::ArrowXMax), c.arrowXMax);
+        EXPECT_EQ(Read(keys::ArrowY), c.arrowY);
+    }
 }
 
 TEST_F(ArrowTest, ArrowMoveRepairsItsOldPlaceAndDrawsTheNewOne) {
