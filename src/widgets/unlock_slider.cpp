@@ -48,9 +48,21 @@ bool UnlockSlider::ArrowMoveBy(int dx) {
     return ArrowMoveTo(arrowX + dx);
 }
 
+int UnlockSlider::ArrowRightEnd() const {
+    return ReadWidgetValue(keys::ArrowXMax) - DrawingLayer::Width(arrow);
+}
+
+bool UnlockSlider::ArrowWouldUnlock(int dx) const {
+    return static_cast<long long>(arrowX) + dx > ArrowRightEnd();
+}
+
+bool UnlockSlider::ArrowAtRest() const {
+    return arrowX == ReadWidgetValue(keys::ArrowX);
+}
+
 bool UnlockSlider::ArrowMoveTo(int ax) {
     const int aw = DrawingLayer::Width(arrow);
-    const int rightEnd = ReadWidgetValue(keys::ArrowXMax) - aw;
+    const int rightEnd = ArrowRightEnd();
     // Pushed past the right end: this is the unlock.
     const bool unlocked = ax > rightEnd;
     if (unlocked) {
@@ -72,7 +84,7 @@ bool UnlockSlider::ArrowMoveTo(int ax) {
 }
 
 bool UnlockSlider::ReturnStep() {
-    if (arrowX == ReadWidgetValue(keys::ArrowX)) {
+    if (ArrowAtRest()) {
         arrowReturning = false;
         return false;
     }
