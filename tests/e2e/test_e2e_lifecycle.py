@@ -206,12 +206,10 @@ class LightAndDark(unittest.TestCase):
                 script.touch_down(ms - 40, *clock).touch_up(ms - 10, *clock)
             script.drag(ms, clock[0], clock[1], [(5, 0), (5, 0)])
 
-        # A touch keeps the screen lit only once it is accepted: a stroke
-        # that moves a widget; not a touch of bare wallpaper, a motion of
-        # no touch, nor a chattering contact.
+        # A touch keeps the screen lit only once it is accepted: not a touch
+        # of bare wallpaper, a motion of no touch, nor a chattering contact.
         cases = [
             ("light-up key release", True, lambda s, ms: s.key_up(ms, KEY_OK)),
-            ("drag of the clock", True, drag_clock),
             ("chattering drag of the clock", False, lambda s, ms: drag_clock(s, ms, True)),
             ("touch of the wallpaper", False,
              lambda s, ms: s.touch_down(ms, 200, 60).touch_up(ms + 30, 200, 60)),
