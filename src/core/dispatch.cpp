@@ -43,7 +43,7 @@ struct WidgetPlaces {
 };
 
 WidgetPlaces CurrentPlaces() {
-    return {clockWidget.x, clockWidget.y, infoPanel.x,     infoPanel.y,
+    return {clockWidget.x,  clockWidget.y,  infoPanel.x,        infoPanel.y,
             unlockSlider.x, unlockSlider.y, unlockSlider.arrowX};
 }
 }  // namespace

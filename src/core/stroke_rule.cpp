@@ -30,8 +30,8 @@ void TouchStroke::moved(int dx, int dy) {
     furthestDx = std::max(furthestDx, sumDx);
     widestStray = std::max(widestStray, std::llabs(sumDy));
     widestRetreat = std::max(widestRetreat, furthestDx - sumDx);
-    widestMove = std::max(widestMove,
-                          std::hypot(static_cast<double>(sumDx), static_cast<double>(sumDy)));
+    widestMove =
+        std::max(widestMove, std::hypot(static_cast<double>(sumDx), static_cast<double>(sumDy)));
 }
 
 bool TouchStroke::isFingerTap(Uint32 atMs) const {

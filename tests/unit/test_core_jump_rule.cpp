@@ -74,7 +74,9 @@ TEST(JumpRuleTest, EveryTouchEventStartsTheTimeOfTheNextAndATouchThatJumpedIsIgn
         switch (step.event) {
         case PaceStep::Press: pace.pressed(t); break;
         case PaceStep::Release: pace.released(t); break;
-        case PaceStep::Motion: EXPECT_EQ(step.verdict, pace.judge(step.dx, 0, t)) << step.what; break;
+        case PaceStep::Motion:
+            EXPECT_EQ(step.verdict, pace.judge(step.dx, 0, t)) << step.what;
+            break;
         }
     }
 }

@@ -82,10 +82,13 @@ TEST(StrokeRuleTest, EveryDeliberatePathUnlocksWhenThePressPulseHoldsItsFirstRep
     // main loop's passes, 18 ms apart, or as they come.
     for (const int pass : {1, 18}) {
         for (const FingerPath& path : ReadFingerPaths()) {
-            EXPECT_EQ("", Refusal(path, 10000, false, [pass](Uint32 press, int ms) {
-                          const int late = std::max(0, ms - 50);
-                          return press + 50 + static_cast<Uint32>((late + pass - 1) / pass * pass);
-                      })) << path.label << ", passes " << pass << " ms apart";
+            EXPECT_EQ("", Refusal(path, 10000, false,
+                                  [pass](Uint32 press, int ms) {
+                                      const int late = std::max(0, ms - 50);
+                                      return press + 50 +
+                                             static_cast<Uint32>((late + pass - 1) / pass * pass);
+                                  }))
+                << path.label << ", passes " << pass << " ms apart";
         }
     }
 }
