@@ -201,15 +201,20 @@ class LightAndDark(unittest.TestCase):
         geometry = Geometry()
         clock = (geometry.clock_w // 2, 120 + 20)
 
-        def drag_clock(script, ms, chatter=False):
+        # The clock is as wide as the screen: it moves up and down only, and
+        # a push sideways moves nothing.
+        def drag_clock(script, ms, chatter=False, moves=((0, 5), (0, 5))):
             if chatter:  # lifted and landing again 10 ms later
                 script.touch_down(ms - 40, *clock).touch_up(ms - 10, *clock)
-            script.drag(ms, clock[0], clock[1], [(5, 0), (5, 0)])
+            script.drag(ms, clock[0], clock[1], list(moves))
 
         # A touch keeps the screen lit only once it is accepted: not a touch
         # of bare wallpaper, a motion of no touch, nor a chattering contact.
         cases = [
             ("light-up key release", True, lambda s, ms: s.key_up(ms, KEY_OK)),
+            ("drag of the clock", True, drag_clock),
+            ("sideways push of the clock", False,
+             lambda s, ms: drag_clock(s, ms, moves=((5, 0), (5, 0)))),
             ("chattering drag of the clock", False, lambda s, ms: drag_clock(s, ms, True)),
             ("touch of the wallpaper", False,
              lambda s, ms: s.touch_down(ms, 200, 60).touch_up(ms + 30, 200, 60)),
