@@ -33,6 +33,17 @@ bool InputFocusRegainQueued() {
     return false;
 }
 
+// Whether the contact lands again within kChatterGapMs: a release followed
+// so soon by a press is a contact chattering, not a finger's tap. The
+// program waits that long, then looks for the press in the queue.
+bool PressFollowsSoon() {
+    SDL_Delay(kChatterGapMs);
+    PlatformPumpInput();
+    SDL_PumpEvents();
+    SDL_Event press;
+    return SDL_PeepEvents(&press, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWNMASK) > 0;
+}
+
 // Where the widgets stand: a motion that changes none of it moved nothing.
 struct WidgetPlaces {
     int clockX, clockY, infoX, infoY, sliderX, sliderY, arrowX;
@@ -158,10 +169,11 @@ void LockScreenApp::onTouchDown(int x, int y) {
 }
 
 // The settings button opens the settings page only for a finger's tap,
-// released on the button; any other release lets it go as a broken touch
-// does.
+// released on the button and not followed at once by another press; any
+// other release lets it go as a broken touch does.
 void LockScreenApp::onTouchUp(int x, int y) {
-    const bool tapped = touchStroke.isFingerTap(eventMs) && infoPanel.ButtonHitTest(x, y);
+    const bool tapped = touchStroke.isFingerTap(eventMs) && infoPanel.ButtonHitTest(x, y) &&
+                        !PressFollowsSoon();
     endDrags();
     if (!tapped) infoPanel.LiftButton();
     if (infoPanel.ReleaseButton()) {

@@ -26,6 +26,19 @@ constexpr int kMaxTapMovePx = 8;
 // pressed on, and how far it may go back left from the furthest it reached.
 constexpr int kMaxStrayPx = 24;
 constexpr int kMaxRetreatPx = 24;
+// A finger's pace changes smoothly from one report to the next: after its
+// first motion, two motions in a row of an unlocking stroke differ by at
+// most kMaxPaceChangePx, or by half the longer of them (a hand speeds up
+// and slows down in proportion). The motion that reaches the end is not
+// held to it: the end cuts the stroke anywhere. Motions that move nothing
+// tell no pace.
+constexpr int kMaxPaceChangePx = 16;
+// Each piece of an unlocking stroke kHeadingPiecePx long (the motions
+// summed until they reach it, so that a few pixels of jitter count little)
+// heads along the row: to the right, rising or falling at most 1 px in
+// kHeadingRunPerRisePx (about 11 degrees).
+constexpr int kHeadingPiecePx = 30;
+constexpr int kHeadingRunPerRisePx = 5;
 
 // The touch in progress, from its press: when and where it was pressed,
 // whether that press came right after a release (chatter), and the shape
@@ -49,10 +62,14 @@ public:
     // Whether the stroke so far is a finger's unlock: no chatter, pressed on
     // the arrow at its rest (arrowAtRestOnPress), never more than
     // kMaxStrayPx above or below its press nor kMaxRetreatPx left of the
-    // furthest it reached.
+    // furthest it reached, at a steady pace and heading along the row.
     bool isFingerUnlock(bool arrowAtRestOnPress) const;
 
 private:
+    // The pace and the heading rules' share of a motion that moved.
+    void followPace(int dx, int dy);
+    void followHeading(int dx, int dy);
+
     Uint32 pressMs = 0;
     Uint32 releaseMs = 0;
     bool everReleased = false;
@@ -61,4 +78,13 @@ private:
     long long furthestDx = 0;
     long long widestStray = 0, widestRetreat = 0;
     double widestMove = 0;
+    // The pace: the motions that moved, the one before the latest, whether
+    // the latest changed the pace too much (judged once another follows)
+    // and whether an earlier one did.
+    int moves = 0;
+    int previousDx = 0, previousDy = 0;
+    bool latestPaceChanged = false, paceChanged = false;
+    // The heading: the piece being summed, and whether a piece strayed.
+    long long pieceDx = 0, pieceDy = 0;
+    bool offHeading = false;
 };

@@ -66,18 +66,29 @@ def drag(distance, duration_ms, reports_per_s, jitter_px=0, seed=1):
     return moves_between(points)
 
 
-def swipe(distance, duration_ms, reports_per_s, start_ms=0, drift_px=0, jitter_px=0, seed=1):
+def even_pace(share):
+    return share
+
+
+def bell_pace(share):
+    """A hand's natural stroke: it speeds up from rest and slows down to
+    rest, fastest halfway (the smoothest path between two places at rest)."""
+    return share ** 3 * (10 - 15 * share + 6 * share * share)
+
+
+def swipe(distance, duration_ms, reports_per_s, start_ms=0, drift_px=0, jitter_px=0, seed=1,
+          pace=even_pace):
     """A finger that rests start_ms after the press, then moves `distance`
-    pixels to the right in duration_ms at an even pace, drifting drift_px up
-    (negative) or down over the stroke; the panel reports its place every
-    1000 / reports_per_s ms from the press, off by up to jitter_px in x and
-    y, and only when it changed."""
+    pixels to the right in duration_ms at the pace given (even by default),
+    drifting drift_px up (negative) or down over the stroke; the panel
+    reports its place every 1000 / reports_per_s ms from the press, off by up
+    to jitter_px in x and y, and only when it changed."""
     shake = random.Random(seed)
     period = 1000.0 / reports_per_s
     points, k = [(0, 0, 0)], 1
     while True:
         t = k * period
-        share = min(1.0, max(0.0, (t - start_ms) / duration_ms))
+        share = pace(min(1.0, max(0.0, (t - start_ms) / duration_ms)))
         off_x, off_y = (shake.randint(-jitter_px, jitter_px) for _ in range(2))
         point = (round(t), round(share * distance) + off_x, round(share * drift_px) + off_y)
         if point[1:] != points[-1][1:]:
@@ -169,6 +180,10 @@ DELIBERATE = [
 ] + [
     Path("drag with a correction of 10 px back", pieces(swipe(120, 200, 60), swipe(-10, 60, 60),
                                                        swipe(70, 150, 60)), True),
+] + [
+    Path("swipe of the track at a hand's pace (slow, fast, slow) in %d ms, %d reports/s"
+         % (duration, rate), swipe(SWIPE_PX, duration, rate, pace=bell_pace), True)
+    for duration in (80, 120, 200) for rate in (50, 100, 200)
 ] + [
     Path("jittery swipe (+-3 px) in %d ms, 200 reports/s" % duration,
          swipe(SWIPE_PX, duration, 200, jitter_px=3, seed=duration), True)

@@ -106,6 +106,22 @@ std::vector<Motion> Straight(int count, int dx, int dy) {
     return std::vector<Motion>(static_cast<size_t>(count), Motion{10, dx, dy});
 }
 
+// Motions along the row of the given lengths, 10 ms apart.
+std::vector<Motion> Pace(std::initializer_list<int> lengths) {
+    std::vector<Motion> motions;
+    for (int dx : lengths)
+        motions.push_back({10, dx, 0});
+    return motions;
+}
+
+// count motions of 30 px right, rising and falling by rise px in turn.
+std::vector<Motion> Zigzag(int rise, int count) {
+    std::vector<Motion> motions;
+    for (int i = 0; i < count; ++i)
+        motions.push_back({10, 30, i % 2 ? rise : -rise});
+    return motions;
+}
+
 TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
     std::vector<Motion> correction = Straight(6, 20, 0);
     correction.push_back({10, -24, 0});
@@ -120,6 +136,22 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
         {"pressed 35 ms after a release", 35, true, Straight(9, 20, 0), true},
         {"pressed 34 ms after a release: chatter", 34, true, Straight(9, 20, 0), false},
         {"the arrow caught on its way back", 1000, false, Straight(9, 20, 0), false},
+        // The pace: after the first motion, each differs from the one
+        // before by at most 16 px or half the longer; the motion that
+        // reaches the end is free.
+        {"a hand speeding up and slowing down", 1000, true,
+         Pace({5, 20, 35, 45, 45, 30, 15, 10}), true},
+        {"from rest straight to 40 px", 1000, true, Pace({2, 40, 40, 40, 40, 40}), true},
+        {"from 10 px to 30 px", 1000, true, Pace({20, 10, 30, 20, 20, 20, 20, 20, 20}), false},
+        {"from 40 px to 20 px", 1000, true, Pace({40, 40, 20, 20, 20, 20, 20}), true},
+        {"from 40 px to 19 px", 1000, true, Pace({40, 40, 19, 20, 20, 20, 20}), false},
+        {"the reaching motion twice the one before", 1000, true,
+         Pace({20, 20, 20, 20, 20, 20, 20, 45}), true},
+        {"motions that move nothing between", 1000, true,
+         Pace({20, 0, 20, 0, 20, 20, 20, 20, 20, 20}), true},
+        // The heading: each piece of 30 px rises or falls at most 1 in 5.
+        {"zigzag 6 px up and down every 30 px", 1000, true, Zigzag(6, 7), true},
+        {"zigzag 7 px up and down every 30 px", 1000, true, Zigzag(7, 7), false},
     };
     for (const StrokeCase& c : cases) {
         TouchStroke stroke;

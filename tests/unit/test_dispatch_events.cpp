@@ -177,6 +177,37 @@ TEST_F(DispatchTest, SettingsButtonShowsPressedAtOnceAndOpensTheSettingsOnReleas
     EXPECT_TRUE(ShowsColor(25, 125, kClockColor));
 }
 
+// A contact that lands again right after the release is chattering, not
+// tapping: the page opens only when no press follows within 35 ms.
+TEST_F(DispatchTest, ATapOfTheSettingsButtonFollowedAtOnceByAPressOpensNothing) {
+    struct Case {
+        int pressAfterMs;
+        bool opens;
+    };
+    for (const Case c : {Case{20, false}, Case{34, false}, Case{36, true}}) {
+        SCOPED_TRACE(c.pressAfterMs);
+        host::resetSimulatedDevice();
+        app.running = true;
+        infoPanel.ShowHide(1);  // button at (90, 2), 60x20
+        fake_clock::advance(1000);
+        Queue({fake_clock::touchDown(100, 10)});
+        app.dispatchEvents();
+        fake_clock::advance(100);  // held as a finger's tap is
+        Queue({fake_clock::touchUp(100, 10)});
+        fake_clock::schedule(fake_clock::now() + static_cast<Uint32>(c.pressAfterMs),
+                             fake_clock::touchDown(100, 10));
+        fake_clock::schedule(fake_clock::now() + static_cast<Uint32>(c.pressAfterMs),
+                             fake_clock::quit());
+        app.dispatchEvents();
+        // Opening the page vibrates; the quit then closes the page, or
+        // without it, the lock screen.
+        EXPECT_EQ(c.opens ? 1 : 0, host::simulatedDevice().vibrations);
+        EXPECT_FALSE(app.running);
+        Queue({fake_clock::touchUp(100, 10)});
+        app.dispatchEvents();
+    }
+}
+
 // A motion of 100 px 10 ms after the touch event before: no finger's.
 void QueueJumpAfter(int x, int y) {
     fake_clock::advance(10);
