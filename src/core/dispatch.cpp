@@ -172,8 +172,8 @@ void LockScreenApp::onTouchDown(int x, int y) {
 // released on the button and not followed at once by another press; any
 // other release lets it go as a broken touch does.
 void LockScreenApp::onTouchUp(int x, int y) {
-    const bool tapped = touchStroke.isFingerTap(eventMs) && infoPanel.ButtonHitTest(x, y) &&
-                        !PressFollowsSoon();
+    const bool tapped =
+        touchStroke.isFingerTap(eventMs) && infoPanel.ButtonHitTest(x, y) && !PressFollowsSoon();
     endDrags();
     if (!tapped) infoPanel.LiftButton();
     if (infoPanel.ReleaseButton()) {

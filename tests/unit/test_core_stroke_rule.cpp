@@ -139,8 +139,8 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
         // The pace: after the first motion, each differs from the one
         // before by at most 16 px or half the longer; the motion that
         // reaches the end is free.
-        {"a hand speeding up and slowing down", 1000, true,
-         Pace({5, 20, 35, 45, 45, 30, 15, 10}), true},
+        {"a hand speeding up and slowing down", 1000, true, Pace({5, 20, 35, 45, 45, 30, 15, 10}),
+         true},
         {"from rest straight to 40 px", 1000, true, Pace({2, 40, 40, 40, 40, 40}), true},
         {"from 10 px to 30 px", 1000, true, Pace({20, 10, 30, 20, 20, 20, 20, 20, 20}), false},
         {"from 40 px to 20 px", 1000, true, Pace({40, 40, 20, 20, 20, 20, 20}), true},
