@@ -36,9 +36,9 @@ constexpr int kMaxPaceChangePx = 16;
 // Each piece of an unlocking stroke kHeadingPiecePx long (the motions
 // summed until they reach it, so that a few pixels of jitter count little)
 // heads along the row: to the right, rising or falling at most 1 px in
-// kHeadingRunPerRisePx (about 11 degrees).
-constexpr int kHeadingPiecePx = 30;
-constexpr int kHeadingRunPerRisePx = 5;
+// kHeadingRunPerRisePx (about 9.5 degrees; fingers were measured within 7).
+constexpr int kHeadingPiecePx = 40;
+constexpr int kHeadingRunPerRisePx = 6;
 
 // The touch in progress, from its press: when and where it was pressed,
 // whether that press came right after a release (chatter), and the shape

@@ -201,8 +201,8 @@ POCKET = [
     # Cloth sliding to the right in steps of uneven length, or zigzagging.
     Path("sliding: steps of 10-40 px along the row, 12 ms apart",
          [(12 * (i + 1), dx, 0) for i, dx in enumerate((20, 12, 34, 15, 38, 14, 36, 22))], False),
-    Path("sliding: steps of 30 px rising and falling 8 px in turn",
-         [(12 * (i + 1), 30, 8 if i % 2 else -8) for i in range(7)], False),
+    Path("sliding: steps of 40 px rising and falling 8 px in turn",
+         [(12 * (i + 1), 40, 8 if i % 2 else -8) for i in range(5)], False),
     Path("a drag that goes 60 px back and on", pieces(swipe(120, 200, 60), swipe(-60, 100, 60),
                                                       swipe(120, 200, 60)), False),
     Path("teleport: a short drag, then one motion of 180 px",

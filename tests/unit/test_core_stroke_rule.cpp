@@ -114,11 +114,11 @@ std::vector<Motion> Pace(std::initializer_list<int> lengths) {
     return motions;
 }
 
-// count motions of 30 px right, rising and falling by rise px in turn.
-std::vector<Motion> Zigzag(int rise, int count) {
+// count motions of stepPx right, rising and falling by rise px in turn.
+std::vector<Motion> Zigzag(int stepPx, int rise, int count) {
     std::vector<Motion> motions;
     for (int i = 0; i < count; ++i)
-        motions.push_back({10, 30, i % 2 ? rise : -rise});
+        motions.push_back({10, stepPx, i % 2 ? rise : -rise});
     return motions;
 }
 
@@ -149,9 +149,11 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
          Pace({20, 20, 20, 20, 20, 20, 20, 45}), true},
         {"motions that move nothing between", 1000, true,
          Pace({20, 0, 20, 0, 20, 20, 20, 20, 20, 20}), true},
-        // The heading: each piece of 30 px rises or falls at most 1 in 5.
-        {"zigzag 6 px up and down every 30 px", 1000, true, Zigzag(6, 7), true},
-        {"zigzag 7 px up and down every 30 px", 1000, true, Zigzag(7, 7), false},
+        // The heading: each piece of 40 px rises or falls at most 1 in 6;
+        // motions shorter than a piece are summed.
+        {"zigzag 6 px up and down every 40 px", 1000, true, Zigzag(40, 6, 5), true},
+        {"zigzag 7 px up and down every 40 px", 1000, true, Zigzag(40, 7, 5), false},
+        {"zigzag 7 px up and down every 20 px", 1000, true, Zigzag(20, 7, 9), true},
     };
     for (const StrokeCase& c : cases) {
         TouchStroke stroke;
