@@ -2,13 +2,15 @@
 // from its press, where a single motion tells nothing. A finger unlocks by
 // pressing the arrow at its rest and carrying it to the right end along the
 // slider's row in one stroke, and taps the settings button by pressing and
-// releasing it where it pressed, after a moment. A pocket's touches (cloth
+// releasing it where it pressed, after a moment, and not landing again at
+// once (the dispatch waits kChatterGapMs for that). A pocket's touches (cloth
 // dragging a contact about, a contact that chatters on and off) seldom do
 // either. A stroke judged no finger's ends as a jump does (jump_rule.h).
 //
 // The limits lie between what fingers were measured to do (drifts of up to
 // 15 px up or down over a stroke, jitter of a few pixels a report, a small
-// correction back, taps of 40 ms and more) and what the pocket models do.
+// correction back, an even or a hand's slow-fast-slow pace, taps of 40 ms
+// and more) and what the pocket models do.
 #pragma once
 
 #include <SDL.h>
@@ -36,7 +38,7 @@ constexpr int kMaxPaceChangePx = 16;
 // Each piece of an unlocking stroke kHeadingPiecePx long (the motions
 // summed until they reach it, so that a few pixels of jitter count little)
 // heads along the row: to the right, rising or falling at most 1 px in
-// kHeadingRunPerRisePx (about 9.5 degrees; fingers were measured within 7).
+// kHeadingRunPerRisePx (about 9.5 degrees; the fingers' paths measured keep within 7).
 constexpr int kHeadingPiecePx = 40;
 constexpr int kHeadingRunPerRisePx = 6;
 
