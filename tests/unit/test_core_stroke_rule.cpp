@@ -117,6 +117,7 @@ std::vector<Motion> Pace(std::initializer_list<int> lengths) {
 // count motions of stepPx right, rising and falling by rise px in turn.
 std::vector<Motion> Zigzag(int stepPx, int rise, int count) {
     std::vector<Motion> motions;
+    motions.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         motions.push_back({10, stepPx, i % 2 ? rise : -rise});
     return motions;
