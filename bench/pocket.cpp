@@ -2,15 +2,31 @@
 // plays a pocket's touches on the controlled clock of
 // tests/support/fake_clock.cpp and tells whether they unlocked the phone.
 //
-// The pocket: touches pressed anywhere on the screen, each followed by a
-// random walk of the contact, reported 5-20 ms apart (a panel of 50 to 200
-// reports a second; now and then the contact rests 50-500 ms without a
-// report). A share of the motions teleports to a random point of the screen
-// (a noisy resistive panel, a second contact). Between touches 20-2000 ms
-// pass, and in 30 % of them a random phone key is pressed.
+// The pocket: touches pressed anywhere on the screen, each moved as the
+// model chosen makes it:
+//   walk      a random walk of the contact, reported 5-20 ms apart (now and
+//             then the contact rests 50-500 ms without a report), a share of
+//             the motions teleporting to a random point of the screen (a
+//             noisy resistive panel, a second contact)
+//   fabric    1-12 steps of 20-40 px in one random direction, the heading
+//             turning by a Gaussian of 0.15 rad a step
+//   sliding   1-15 steps of 5-40 px, the heading a Gaussian around right
+//             (sigma 0.6 rad), turning by a Gaussian of 0.2 rad a step
+//   creep     5-120 steps of 1-6 px, 40-600 ms apart, a random heading
+//             turning by a Gaussian of 0.4 rad a step
+//   twopoints a contact flipping between two points 5-200 px apart, each
+//             drifting by up to 3 px a report, 2-40 reports 5-20 ms apart
+//   chatter   2-12 presses and releases 3-30 ms apart within a few px,
+//             0-2 motions of up to 6 px between
+//   mixed     each touch one of the above
+// Unless the model says otherwise each motion comes 8-20 ms after the one
+// before. Between touches 20-1500 ms pass, and in 15 % of them a random
+// phone key is held for 30-800 ms (none with VORLA_POCKET_KEYS=0).
 //
 // Environment:
 //   VORLA_POCKET_SEED       seed of the stream (default 1)
+//   VORLA_POCKET_MODEL      the model above (default walk)
+//   VORLA_POCKET_KEYS       0: no key between touches (default 1)
 //   VORLA_POCKET_EVENTS     pocket events to send (presses, motions,
 //                           releases, keys); then the pocket ends the program
 //                           with SDL_QUIT (default 100000)
@@ -22,7 +38,8 @@
 // The report (key value lines): `ending` (unlock, quit or unexpected),
 // `events` sent, `touches`, `arrow_presses` (presses that took the arrow),
 // `unlock_dx` (the horizontal move of the motion that unlocked, when one
-// did), `ms` (program time), then, after an unlock, `press MS` (when the
+// did), `ms` (program time), `lit_ms` (program time with the screen lit),
+// `settings_opened` (times the settings page opened), then, after an unlock, `press MS` (when the
 // unlocking touch was pressed) and one `motion MS DX DY` line for each motion
 // of the unlocking touch as the program read it (its time on the program's
 // clock and its move).
@@ -50,13 +67,17 @@ namespace {
 constexpr Uint32 kFirstTouchMs = 500;
 constexpr int kMaxMotionsPerTouch = 40;
 constexpr int kRestPercent = 10;
-constexpr int kKeyPercent = 30;
+constexpr int kKeyPercent = 15;
+
+enum class Model { Walk, Fabric, Sliding, Creep, TwoPoints, Chatter, Mixed };
 
 struct Pocket {
     Random random{1};
     uint64_t budget = 100000;
     int teleportPercent = 30;
     int walkMin = 10, walkMax = 30;
+    Model model = Model::Walk;
+    bool keys = true;
     std::string reportPath;
     ProgramState program;
     bool active = false;
@@ -64,6 +85,11 @@ struct Pocket {
     uint64_t events = 0;
     uint64_t touches = 0;
     uint64_t arrowPresses = 0;
+    uint64_t settingsOpened = 0;
+    bool settingsOpen = false;
+    Uint64 litMs = 0;
+    Uint32 lastReadMs = 0;
+    bool litAtLastRead = true;
     SDL_Event lastRead{};
     bool runningAtLastRead = false;
     bool unlocked = false;
@@ -89,6 +115,18 @@ void ReadWalk(Pocket& p) {
     }
 }
 
+Model ReadModel() {
+    const char* text = std::getenv("VORLA_POCKET_MODEL");
+    const std::string name = text ? text : "walk";
+    const std::pair<const char*, Model> names[] = {
+        {"walk", Model::Walk},   {"fabric", Model::Fabric},       {"sliding", Model::Sliding},
+        {"creep", Model::Creep}, {"twopoints", Model::TwoPoints}, {"chatter", Model::Chatter},
+        {"mixed", Model::Mixed}};
+    for (const auto& [known, model] : names)
+        if (name == known) return model;
+    return Model::Walk;
+}
+
 // ---- Watching the program ---------------------------------------------------
 
 // What the event read last did, judged once the program has handled it: a
@@ -109,9 +147,23 @@ void NoteLastRead() {
     p.lastRead.type = SDL_NOEVENT;  // judged once
 }
 
+// The time lit since the event before, and each opening of the settings
+// page.
+void NoteScreen() {
+    Pocket& p = pocket();
+    const Uint32 now = fake_clock::now();
+    if (p.litAtLastRead) p.litMs += now - p.lastReadMs;
+    p.lastReadMs = now;
+    p.litAtLastRead = p.program.app->lit == 1;
+    const bool open = p.program.app->openSettings != nullptr;
+    if (open && !p.settingsOpen) ++p.settingsOpened;
+    p.settingsOpen = open;
+}
+
 void NoteRead(const SDL_Event& e) {
     Pocket& p = pocket();
     NoteLastRead();
+    NoteScreen();
     if (e.type == SDL_MOUSEBUTTONDOWN) {
         p.touchMotions.clear();
         p.pressMs = fake_clock::now();
@@ -132,13 +184,17 @@ const char* Ending() {
 void WriteReport() {
     Pocket& p = pocket();
     NoteLastRead();
+    NoteScreen();
     if (p.reportPath.empty()) return;
     FILE* out = std::fopen(p.reportPath.c_str(), "w");
     if (!out) return;
     const char* ending = Ending();
-    std::fprintf(out, "ending %s\nevents %llu\ntouches %llu\narrow_presses %llu\nms %u\n", ending,
-                 (unsigned long long)p.events, (unsigned long long)p.touches,
-                 (unsigned long long)p.arrowPresses, fake_clock::now());
+    std::fprintf(out,
+                 "ending %s\nevents %llu\ntouches %llu\narrow_presses %llu\nms %u\nlit_ms %llu\n"
+                 "settings_opened %llu\n",
+                 ending, (unsigned long long)p.events, (unsigned long long)p.touches,
+                 (unsigned long long)p.arrowPresses, fake_clock::now(), (unsigned long long)p.litMs,
+                 (unsigned long long)p.settingsOpened);
     if (p.unlocked) std::fprintf(out, "unlock_dx %d\npress %u\n", p.unlockDx, p.unlockingPressMs);
     for (const auto& [ms, dx, dy] : p.unlockingTouch)
         std::fprintf(out, "motion %d %d %d\n", ms, dx, dy);
@@ -181,34 +237,155 @@ Uint32 NextReportMs(Uint32 t) {
     return t + static_cast<Uint32>(rested ? random.between(50, 500) : random.between(5, 20));
 }
 
+// A Gaussian of the given sigma (Box-Muller).
+double Gaussian(double sigma) {
+    Random& random = pocket().random;
+    const double u = (static_cast<double>(random.between(1, 1000000)) / 1000001.0);
+    const double v = static_cast<double>(random.between(0, 999999)) / 1000000.0;
+    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * v);
+}
+
+double RandomHeading() {
+    return pocket().random.between(0, 359) * M_PI / 180;
+}
+
+Point OnScreen(double x, double y) {
+    return Point{std::clamp(static_cast<int>(std::lround(x)), 0, theme::kScreenWidth - 1),
+                 std::clamp(static_cast<int>(std::lround(y)), 0, theme::kScreenHeight - 1)};
+}
+
+// A contact that moves from one place to the next; the motions' deltas are
+// those of the places as the screen reports them.
+struct Contact {
+    double x, y;
+    Point at;
+    Uint32 t;
+    void press() { Send(t, fake_clock::touchDown(at.x, at.y)); }
+    void moveTo(double nx, double ny, Uint32 atMs) {
+        x = nx;
+        y = ny;
+        t = atMs;
+        const Point next = OnScreen(x, y);
+        Send(t, fake_clock::motion(next.x, next.y, next.x - at.x, next.y - at.y));
+        at = next;
+    }
+    void release(Uint32 atMs) {
+        t = atMs;
+        Send(t, fake_clock::touchUp(at.x, at.y));
+    }
+};
+
+Contact PressAnywhere(Uint32 t) {
+    const Point at = AnywhereOnScreen();
+    Contact c{static_cast<double>(at.x), static_cast<double>(at.y), at, t};
+    c.press();
+    return c;
+}
+
+Uint32 MotionGap(Uint32 t) {
+    return t + static_cast<Uint32>(pocket().random.between(8, 20));
+}
+
+// The walk with teleports; returns the release's time.
+Uint32 WalkTouch(Uint32 t) {
+    Pocket& p = pocket();
+    Contact c = PressAnywhere(t);
+    const int motions = p.random.between(0, kMaxMotionsPerTouch);
+    for (int i = 0; i < motions; ++i) {
+        const Point next = NextContact(c.at);
+        c.moveTo(next.x, next.y, NextReportMs(c.t));
+    }
+    c.release(NextReportMs(c.t));
+    return c.t;
+}
+
+// Steps of minPx-maxPx, the heading starting at `heading` and turning by a
+// Gaussian of `turn` rad a step, each gapMin-gapMax ms after the one before.
+Uint32 HeadingTouch(Uint32 t, int minSteps, int maxSteps, int minPx, int maxPx, double heading,
+                    double turn, int gapMin, int gapMax) {
+    Random& random = pocket().random;
+    Contact c = PressAnywhere(t);
+    const int count = random.between(minSteps, maxSteps);
+    for (int i = 0; i < count; ++i) {
+        const double length = random.between(minPx, maxPx);
+        c.moveTo(c.x + length * std::cos(heading), c.y + length * std::sin(heading),
+                 c.t + static_cast<Uint32>(random.between(gapMin, gapMax)));
+        heading += Gaussian(turn);
+    }
+    c.release(MotionGap(c.t));
+    return c.t;
+}
+
+Uint32 TwoPointsTouch(Uint32 t) {
+    Random& random = pocket().random;
+    Contact c = PressAnywhere(t);
+    const double apart = random.between(5, 200), heading = RandomHeading();
+    double points[2][2] = {{c.x, c.y},
+                           {c.x + apart * std::cos(heading), c.y + apart * std::sin(heading)}};
+    const int reports = random.between(2, 40);
+    for (int i = 1; i <= reports; ++i) {
+        for (auto& point : points) {
+            point[0] += random.between(-3, 3);
+            point[1] += random.between(-3, 3);
+        }
+        const double* to = points[i % 2];
+        c.moveTo(to[0], to[1], c.t + static_cast<Uint32>(random.between(5, 20)));
+    }
+    c.release(c.t + static_cast<Uint32>(random.between(5, 20)));
+    return c.t;
+}
+
+Uint32 ChatterTouch(Uint32 t) {
+    Random& random = pocket().random;
+    const Point first = AnywhereOnScreen();
+    const int contacts = random.between(2, 12);
+    for (int i = 0; i < contacts; ++i) {
+        if (i > 0) t += static_cast<Uint32>(random.between(3, 30));
+        const Point at = OnScreen(first.x + random.between(-3, 3), first.y + random.between(-3, 3));
+        Contact c{static_cast<double>(at.x), static_cast<double>(at.y), at, t};
+        c.press();
+        const int motions = random.between(0, 2);
+        for (int m = 0; m < motions; ++m) {
+            c.moveTo(c.x + random.between(-6, 6), c.y + random.between(-6, 6),
+                     c.t + static_cast<Uint32>(random.between(1, 10)));
+        }
+        c.release(c.t + static_cast<Uint32>(random.between(3, 30)));
+        t = c.t;
+    }
+    return t;
+}
+
+Uint32 ModelTouch(Model model, Uint32 t) {
+    switch (model) {
+    case Model::Walk: return WalkTouch(t);
+    case Model::Fabric: return HeadingTouch(t, 1, 12, 20, 40, RandomHeading(), 0.15, 8, 20);
+    case Model::Sliding: return HeadingTouch(t, 1, 15, 5, 40, Gaussian(0.6), 0.2, 8, 20);
+    case Model::Creep: return HeadingTouch(t, 5, 120, 1, 6, RandomHeading(), 0.4, 40, 600);
+    case Model::TwoPoints: return TwoPointsTouch(t);
+    case Model::Chatter: return ChatterTouch(t);
+    case Model::Mixed: break;
+    }
+    return ModelTouch(static_cast<Model>(pocket().random.between(0, 5)), t);
+}
+
 // One touch from its press to its release; returns the release's time.
 Uint32 Touch(Uint32 t) {
     Pocket& p = pocket();
     ++p.touches;
-    Point at = AnywhereOnScreen();
-    Send(t, fake_clock::touchDown(at.x, at.y));
-    const int motions = p.random.between(0, kMaxMotionsPerTouch);
-    for (int i = 0; i < motions; ++i) {
-        t = NextReportMs(t);
-        const Point next = NextContact(at);
-        Send(t, fake_clock::motion(next.x, next.y, next.x - at.x, next.y - at.y));
-        at = next;
-    }
-    t = NextReportMs(t);
-    Send(t, fake_clock::touchUp(at.x, at.y));
-    return t;
+    return ModelTouch(p.model, t);
 }
 
-// The time between two touches, with a key pressed in it now and then;
+// The time between two touches, with a key held in it now and then;
 // returns the time of the next touch.
 Uint32 Between(Uint32 t) {
-    Random& random = pocket().random;
-    const Uint32 next = t + static_cast<Uint32>(random.between(20, 2000));
-    if (random.chance(kKeyPercent)) {
+    Pocket& p = pocket();
+    Random& random = p.random;
+    const Uint32 next = t + static_cast<Uint32>(random.between(20, 1500));
+    if (p.keys && random.chance(kKeyPercent)) {
         const int sym = random.pick(kPhoneKeys);
         const Uint32 down = t + (next - t) / 3;
         Send(down, fake_clock::keyDown(sym));
-        Send(down + static_cast<Uint32>(random.between(50, 300)), fake_clock::keyUp(sym));
+        Send(down + static_cast<Uint32>(random.between(30, 800)), fake_clock::keyUp(sym));
     }
     return next;
 }
@@ -230,6 +407,8 @@ __attribute__((constructor)) void StartPocket() {
     p.teleportPercent = static_cast<int>(std::min<uint64_t>(
         EnvNumber("VORLA_POCKET_TELEPORTS", static_cast<uint64_t>(p.teleportPercent)), 100));
     ReadWalk(p);
+    p.model = ReadModel();
+    p.keys = EnvNumber("VORLA_POCKET_KEYS", 1) != 0;
     if (const char* report = std::getenv("VORLA_POCKET_REPORT")) p.reportPath = report;
     if (!FindProgramStateIn("vorla_bench_pocket", p.program)) return;
     p.active = true;

@@ -6,6 +6,7 @@
 
 #include "jump_rule.h"
 #include "stopwatch.h"
+#include "stroke_rule.h"
 
 class SettingsList;
 
@@ -46,9 +47,20 @@ public:
     bool userActivity = false;
     int lit = 1;
     SDL_Surface* wallpaper = nullptr;
+    // The report time of the event being handled (the platform's, or where
+    // it gives none, takeMs) and the time the dispatch began taking the
+    // events now in the queue.
+    Uint32 eventMs = 0;
+    bool eventTimed = false;
+    Uint32 takeMs = 0;
     // The time since the previous touch, which tells a jump from a finger,
     // and whether the touch in progress has jumped.
     TouchPace touchPace;
+    // The touch in progress from its press, which tells a finger's unlock
+    // and tap from a pocket's; whether the arrow was at its rest when the
+    // touch pressed.
+    TouchStroke touchStroke;
+    bool arrowPressedAtRest = false;
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
     bool clockPlaced = false;
@@ -97,6 +109,9 @@ public:
 private:
     // Ends every drag in progress, as a release or a jump does.
     void endDrags();
+    // Ends the touch as a jump does: its drags end, the settings button is
+    // let go without opening anything.
+    void breakTouch();
     // The orderly end: the display restored, SDL shut down, then the
     // settings' values (when given) and the clock's place saved together;
     // the process then exits with `status`.

@@ -8,6 +8,7 @@
 #include "device.h"
 #include "drawing_layer.h"
 #include "info_panel.h"
+#include "input_descriptors.h"
 #include "settings_screen.h"
 #include "unlock_slider.h"
 #include "wait_event.h"
@@ -30,6 +31,31 @@ bool InputFocusRegainQueued() {
         if (queued[i].active.gain != 0 && (queued[i].active.state & SDL_APPINPUTFOCUS)) return true;
     }
     return false;
+}
+
+// Whether the contact lands again within kChatterGapMs: a release followed
+// so soon by a press is a contact chattering, not a finger's tap. The
+// program waits that long, then looks for the press in the queue.
+bool PressFollowsSoon() {
+    SDL_Delay(kChatterGapMs);
+    PlatformPumpInput();
+    SDL_PumpEvents();
+    SDL_Event press;
+    return SDL_PeepEvents(&press, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWNMASK) > 0;
+}
+
+// Where the widgets stand: a motion that changes none of it moved nothing.
+struct WidgetPlaces {
+    int clockX, clockY, infoX, infoY, sliderX, sliderY, arrowX;
+    bool operator==(const WidgetPlaces& o) const {
+        return clockX == o.clockX && clockY == o.clockY && infoX == o.infoX && infoY == o.infoY &&
+               sliderX == o.sliderX && sliderY == o.sliderY && arrowX == o.arrowX;
+    }
+};
+
+WidgetPlaces CurrentPlaces() {
+    return {clockWidget.x,  clockWidget.y,  infoPanel.x,        infoPanel.y,
+            unlockSlider.x, unlockSlider.y, unlockSlider.arrowX};
 }
 }  // namespace
 
@@ -57,7 +83,12 @@ void LockScreenApp::dispatchEvents() {
         }
     }
 
+    takeMs = NowMs();
     while (PollEvent(&event)) {
+        // Where the platform gives no report time, the events taken from the
+        // queue together share the time the program began taking them.
+        eventTimed = PlatformEventTime(event, eventMs);
+        if (!eventTimed) eventMs = takeMs;
         switch (event.type) {
         case SDL_ACTIVEEVENT: onFocusEvent(event.active); break;
         case SDL_KEYUP: onKeyUp(event.key.keysym.sym); break;
@@ -94,46 +125,71 @@ void LockScreenApp::onKeyUp(int sym) {
 
 // The widgets handle their own touches; the dispatch hands every touch to
 // each of them, in the same order for press, motion and release.
-// A jump (jump_rule.h) is no finger's motion: it ends the touch's drags and
-// leaves the direction a released panel settles in as the last real motion
-// gave it; the rest of that touch moves nothing. Every drag in progress
-// follows any other motion.
+// A jump (jump_rule.h) is no finger's motion, nor is a stroke that would
+// carry the arrow to its end without being a finger's unlock
+// (stroke_rule.h): either ends the touch's drags and leaves the direction a
+// released panel settles in as the last real motion gave it; the rest of
+// that touch moves nothing. Every drag in progress follows any other motion.
+// A touch keeps the screen lit only once it is accepted: a motion of a
+// contact that does not chatter that moves a widget, or a finger's tap of
+// the settings button.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
-    userActivity = true;
-    switch (touchPace.judge(dx, dy)) {
+    touchStroke.moved(dx, dy);
+    switch (touchPace.judge(dx, dy, eventMs, eventTimed)) {
     case TouchMotion::Follows: break;
-    case TouchMotion::Breaks:
-        endDrags();
-        infoPanel.LiftButton();
-        return;
+    case TouchMotion::Breaks: breakTouch(); return;
     case TouchMotion::Ignored: return;
+    }
+    if (unlockSlider.arrowDragging && unlockSlider.ArrowWouldUnlock(dx) &&
+        !touchStroke.isFingerUnlock(arrowPressedAtRest)) {
+        touchPace.breakTouch();
+        breakTouch();
+        return;
     }
     lastMotionDx = dx;
     lastMotionDy = dy;
+    const WidgetPlaces before = CurrentPlaces();
     clockWidget.Drag(dx, dy);
     if (unlockSlider.Drag(dx, dy)) running = false;  // the unlock: this pass is the last
     infoPanel.Drag(dx, dy);
+    if (!(CurrentPlaces() == before) && !touchStroke.chattering()) userActivity = true;
 }
 
-// A touch counts for the jump rule once it has been handled: the reports that
-// came meanwhile (during the press pulse, say) have waited in the queue.
 void LockScreenApp::onTouchDown(int x, int y) {
+    touchPace.pressed(eventMs);
+    touchStroke.pressed(eventMs);
+    arrowPressedAtRest = unlockSlider.ArrowAtRest();
     clockWidget.Press(x, y);
     unlockSlider.Press(x, y);
     infoPanel.Press(x, y);
-    touchPace.pressed();
-    userActivity = true;
+    // The press pulse held the program up: what the queue holds now was
+    // reported meanwhile.
+    takeMs = NowMs();
+    if (unlockSlider.arrowDragging) touchPace.heldUp(takeMs);
 }
 
-void LockScreenApp::onTouchUp(int, int) {
+// The settings button opens the settings page only for a finger's tap,
+// released on the button and not followed at once by another press; any
+// other release lets it go as a broken touch does.
+void LockScreenApp::onTouchUp(int x, int y) {
+    const bool tapped =
+        touchStroke.isFingerTap(eventMs) && infoPanel.ButtonHitTest(x, y) && !PressFollowsSoon();
     endDrags();
+    if (!tapped) infoPanel.LiftButton();
     if (infoPanel.ReleaseButton()) {
+        userActivity = true;
         // Runs the settings page until the user leaves it; its destruction
         // puts the lock screen back.
         SettingsScreen screen(wallpaper);
+        takeMs = NowMs();
     }
-    touchPace.released();
-    userActivity = true;
+    touchPace.released(eventMs);
+    touchStroke.released(eventMs);
+}
+
+void LockScreenApp::breakTouch() {
+    endDrags();
+    infoPanel.LiftButton();
 }
 
 // A released panel settles in the direction of the last motion.

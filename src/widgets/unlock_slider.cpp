@@ -48,9 +48,21 @@ bool UnlockSlider::ArrowMoveBy(int dx) {
     return ArrowMoveTo(arrowX + dx);
 }
 
+int UnlockSlider::ArrowRightEnd() const {
+    return RightLimit() - DrawingLayer::Width(arrow);
+}
+
+bool UnlockSlider::ArrowWouldUnlock(int dx) const {
+    return static_cast<long long>(arrowX) + dx > ArrowRightEnd();
+}
+
+bool UnlockSlider::ArrowAtRest() const {
+    return arrowX == RestX();
+}
+
 bool UnlockSlider::ArrowMoveTo(int ax) {
     const int aw = DrawingLayer::Width(arrow);
-    const int rightEnd = RightLimit() - aw;
+    const int rightEnd = ArrowRightEnd();
     // Pushed past the right end: this is the unlock.
     const bool unlocked = ax > rightEnd;
     if (unlocked) {
@@ -72,7 +84,7 @@ bool UnlockSlider::ArrowMoveTo(int ax) {
 }
 
 bool UnlockSlider::ReturnStep() {
-    if (arrowX == RestX()) {
+    if (ArrowAtRest()) {
         arrowReturning = false;
         return false;
     }

@@ -27,6 +27,10 @@ public:
     // beyond the arrow's right end (the arrow then rests at that end).
     [[nodiscard]] bool ArrowMoveBy(int dx);
     [[nodiscard]] bool ArrowMoveTo(int ax);
+    // Whether a move of the arrow by dx would unlock.
+    bool ArrowWouldUnlock(int dx) const;
+    // Whether the arrow rests at its start.
+    bool ArrowAtRest() const;
     // One step of the arrow's return glide; true when it unlocked.
     [[nodiscard]] bool ReturnStep();
     void ShowHide(int direction);
@@ -57,6 +61,8 @@ public:
     void Release(int lastDy);
 
 private:
+    // The arrow's rightmost place; a move beyond it unlocks.
+    int ArrowRightEnd() const;
     // Only Reset copies a widget (see WidgetBox).
     UnlockSlider(const UnlockSlider&) = default;
     UnlockSlider& operator=(const UnlockSlider&) = default;

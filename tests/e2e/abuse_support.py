@@ -9,7 +9,7 @@ import subprocess
 
 import emulation
 import vorla_e2e
-from vorla_e2e import (ENABLE_FADE, KEY_CALL, LIGHT_TIME, LIGHT_UP_KEY, Page, Run, open_settings,
+from vorla_e2e import (ENABLE_FADE, KEY_CALL, KEY_OK, LIGHT_TIME, LIGHT_UP_KEY, Page, Run, open_settings,
                        program_env, tap)
 
 # The shim lives in <build>/tests/e2e/shim; the fault tools in <build>/tests/faults.
@@ -21,8 +21,8 @@ CONFIG_SAVER = os.path.join(FAULTS_DIR, "vorla_config_saver")
 
 def whole_session(script, ms=300, unlock=True, edit_number=True):
     """Visits the settings page (a yes/no row, a number typed on the soft
-    keyboard, a key capture), closes it, then drags the bottom panel up and
-    the arrow to the end. A quit follows later, for the case that the unlock
+    keyboard, a key capture), closes it, wakes the screen, then drags the
+    bottom panel up and the arrow to the end. A quit follows later, for the case that the unlock
     cannot happen. Returns the time of that quit."""
     page = Page()
     ms = open_settings(script, page, ms)
@@ -38,6 +38,12 @@ def whole_session(script, ms=300, unlock=True, edit_number=True):
     tap(script, ms, page.row_centre(LIGHT_UP_KEY))  # the light-up key row, if it shows there
     script.key_down(ms + 500, KEY_CALL).key_up(ms + 550, KEY_CALL)
     tap(script, ms + 1000, page.close)
+    # Touches that do nothing keep nothing lit: where the theme hides the
+    # settings button, the page's taps fell on bare wallpaper and the screen
+    # may have gone dark. The owner wakes it with the light-up key, the one
+    # the capture made it or the one before.
+    for i, key in enumerate((KEY_OK, KEY_CALL)):
+        script.key_down(ms + 1500 + 200 * i, key).key_up(ms + 1550 + 200 * i, key)
     ms += 3000
     if unlock:
         ms = unlock_gesture(script, ms)

@@ -9,7 +9,8 @@ import unittest
 
 from abuse_support import run_in
 from vorla_e2e import (BANNER, DARK_QUIT_TRACE, KEY_CALL, KEY_CAMERA, KEY_HANG, KEY_OK, QUIT_TRACE,
-                       SOURCE_DIR, START_TRACE, Script, Started, fade_in_trace, fade_out_trace,
+                       SOURCE_DIR, START_TRACE, Geometry, Script, Started, fade_in_trace,
+                       fade_out_trace,
                        fresh_workdir, read_config, run_program, write_config)
 
 SDL_APPMOUSEFOCUS, SDL_APPINPUTFOCUS, SDL_APPACTIVE = 1, 2, 4
@@ -204,10 +205,28 @@ class LightAndDark(unittest.TestCase):
                 add(script, ms)
             return script.mark(11000, "end").quit(11100)
 
+        # A point of the clock at its default place (0, 120).
+        geometry = Geometry()
+        clock = (geometry.clock_w // 2, 120 + 20)
+
+        # The clock is as wide as the screen: it moves up and down only, and
+        # a push sideways moves nothing.
+        def drag_clock(script, ms, chatter=False, moves=((0, 5), (0, 5))):
+            if chatter:  # lifted and landing again 10 ms later
+                script.touch_down(ms - 40, *clock).touch_up(ms - 10, *clock)
+            script.drag(ms, clock[0], clock[1], list(moves))
+
+        # A touch keeps the screen lit only once it is accepted: not a touch
+        # of bare wallpaper, a motion of no touch, nor a chattering contact.
         cases = [
             ("light-up key release", True, lambda s, ms: s.key_up(ms, KEY_OK)),
-            ("touch", True, lambda s, ms: s.touch_down(ms, 200, 60).touch_up(ms + 30, 200, 60)),
-            ("motion", True, lambda s, ms: s.motion(ms, 200, 60, 1, 1)),
+            ("drag of the clock", True, drag_clock),
+            ("sideways push of the clock", False,
+             lambda s, ms: drag_clock(s, ms, moves=((5, 0), (5, 0)))),
+            ("chattering drag of the clock", False, lambda s, ms: drag_clock(s, ms, True)),
+            ("touch of the wallpaper", False,
+             lambda s, ms: s.touch_down(ms, 200, 60).touch_up(ms + 30, 200, 60)),
+            ("motion of no touch", False, lambda s, ms: s.motion(ms, 200, 60, 1, 1)),
             ("light-up key press", False, lambda s, ms: s.key_down(ms, KEY_OK)),
             ("other key release", False, lambda s, ms: s.key_up(ms, KEY_HANG)),
         ]

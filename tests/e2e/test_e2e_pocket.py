@@ -7,7 +7,7 @@ moves nothing. Scripted on the controlled clock, SDL's dummy driver."""
 
 import unittest
 
-from touch_paths import DELIBERATE, POCKET, STILL_LOCKED, play_on_arrow
+from touch_paths import DELIBERATE, POCKET, STILL_LOCKED, TABLE_FILE, play_on_arrow, table_text
 from vorla_e2e import (BOTH_PANELS_SHOWN, QUIT_TRACE, SCREEN_H, START_TRACE, Geometry, Page, Script,
                        check_screenshot, needs_theme, run_program)
 
@@ -26,6 +26,13 @@ class ArrowPaths(unittest.TestCase):
                 locked = [] if path.unlocks else ["mark " + STILL_LOCKED]
                 self.assertEqual(START_TRACE + ["vibrate 50"] + locked + QUIT_TRACE, run.trace,
                                  run.describe())
+
+    def test_the_written_table_is_the_deliberate_paths(self):
+        # The unit tests of the touch rules read the deliberate paths from
+        # the written table: it must be today's (touch_paths.py --write).
+        with open(TABLE_FILE) as table:
+            self.assertEqual(table_text(DELIBERATE), table.read(),
+                             "tests/e2e/finger_paths.txt is stale: run touch_paths.py --write")
 
 
 @needs_theme

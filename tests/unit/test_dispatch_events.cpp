@@ -52,7 +52,7 @@ TEST_F(DispatchTest, OneTouchDragsClockAndPanelTogetherAndReleaseSettlesThePanel
     EXPECT_FALSE(infoPanel.dragging);
     EXPECT_EQ(infoPanel.y, 0);
     EXPECT_EQ(clockWidget.y, 60);
-    EXPECT_TRUE(app.userActivity);
+    EXPECT_FALSE(app.userActivity) << "the release accepts nothing the motion had not";
 }
 
 TEST_F(DispatchTest, EveryDragInProgressFollowsTheSameMotion) {
@@ -117,20 +117,39 @@ TEST_F(DispatchTest, ArrowDragVibratesReturnsOnReleaseAndUnlocksAtTheEnd) {
     EXPECT_FALSE(unlockSlider.ReturnStep());
     EXPECT_EQ(unlockSlider.arrowX, 62);
 
-    // Caught again during the glide: the glide stops, a new drag begins.
+    // Caught again during the glide: the glide stops, a new drag begins;
+    // but a stroke that did not carry the arrow from its rest does not
+    // unlock: the arrow glides back.
+    fake_clock::advance(100);
     Queue({fake_clock::touchDown(90, 300)});
     app.dispatchEvents();
     EXPECT_FALSE(unlockSlider.arrowReturning);
     EXPECT_TRUE(unlockSlider.arrowDragging);
     EXPECT_EQ(host::simulatedDevice().vibrations, 2);
-
-    for (int x : {149, 208}) {
+    for (int x : {149, 208, 209}) {
         fake_clock::advance(20);
         Queue({fake_clock::motion(x, 300, 59, 0)});
         app.dispatchEvents();
     }
     EXPECT_TRUE(app.running);
-    Queue({fake_clock::motion(209, 300, 1, 0)});
+    EXPECT_TRUE(unlockSlider.arrowReturning);
+    Queue({fake_clock::touchUp(209, 300)});
+    app.dispatchEvents();
+    while (unlockSlider.arrowReturning)
+        ASSERT_FALSE(unlockSlider.ReturnStep());
+
+    // From its rest, the same stroke unlocks at the first motion beyond the
+    // end.
+    fake_clock::advance(100);
+    Queue({fake_clock::touchDown(30, 300)});
+    app.dispatchEvents();
+    for (int x : {90, 150, 200}) {
+        fake_clock::advance(20);
+        Queue({fake_clock::motion(x, 300, x == 200 ? 40 : 60, 0)});
+        app.dispatchEvents();
+    }
+    EXPECT_TRUE(app.running);
+    Queue({fake_clock::motion(201, 300, 1, 0)});
     app.dispatchEvents();
     EXPECT_FALSE(app.running);
     EXPECT_EQ(unlockSlider.arrowX, 180);
@@ -147,6 +166,7 @@ TEST_F(DispatchTest, SettingsButtonShowsPressedAtOnceAndOpensTheSettingsOnReleas
     EXPECT_EQ(host::simulatedDevice().vibrations, 0);
 
     // SDL_QUIT right after the release closes the settings page again.
+    fake_clock::advance(100);  // a finger's tap
     Queue({fake_clock::touchUp(100, 10), fake_clock::quit()});
     app.dispatchEvents();
     EXPECT_FALSE(infoPanel.buttonPressed);
@@ -155,6 +175,37 @@ TEST_F(DispatchTest, SettingsButtonShowsPressedAtOnceAndOpensTheSettingsOnReleas
     // The lock screen is back, with the button released.
     EXPECT_TRUE(ShowsColor(95, 5, kButtonColor));
     EXPECT_TRUE(ShowsColor(25, 125, kClockColor));
+}
+
+// A contact that lands again right after the release is chattering, not
+// tapping: the page opens only when no press follows within 35 ms.
+TEST_F(DispatchTest, ATapOfTheSettingsButtonFollowedAtOnceByAPressOpensNothing) {
+    struct Case {
+        int pressAfterMs;
+        bool opens;
+    };
+    for (const Case c : {Case{20, false}, Case{34, false}, Case{36, true}}) {
+        SCOPED_TRACE(c.pressAfterMs);
+        host::resetSimulatedDevice();
+        app.running = true;
+        infoPanel.ShowHide(1);  // button at (90, 2), 60x20
+        fake_clock::advance(1000);
+        Queue({fake_clock::touchDown(100, 10)});
+        app.dispatchEvents();
+        fake_clock::advance(100);  // held as a finger's tap is
+        Queue({fake_clock::touchUp(100, 10)});
+        fake_clock::schedule(fake_clock::now() + static_cast<Uint32>(c.pressAfterMs),
+                             fake_clock::touchDown(100, 10));
+        fake_clock::schedule(fake_clock::now() + static_cast<Uint32>(c.pressAfterMs),
+                             fake_clock::quit());
+        app.dispatchEvents();
+        // Opening the page vibrates; the quit then closes the page, or
+        // without it, the lock screen.
+        EXPECT_EQ(c.opens ? 1 : 0, host::simulatedDevice().vibrations);
+        EXPECT_FALSE(app.running);
+        Queue({fake_clock::touchUp(100, 10)});
+        app.dispatchEvents();
+    }
 }
 
 // A motion of 100 px 10 ms after the touch event before: no finger's.
