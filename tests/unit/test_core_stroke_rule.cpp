@@ -3,41 +3,19 @@
 // the jump rule and the stroke rule wherever its reports are judged.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "finger_paths.h"
 #include "jump_rule.h"
 #include "stroke_rule.h"
 
 namespace {
 
-struct Motion {
-    int ms, dx, dy;
-};
-
-struct FingerPath {
-    std::string label;
-    std::vector<Motion> motions;
-};
-
-std::vector<FingerPath> ReadFingerPaths() {
-    std::ifstream in("tests/e2e/finger_paths.txt");
-    std::vector<FingerPath> paths;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("path ", 0) == 0) {
-            paths.push_back({line.substr(5), {}});
-        } else if (line.rfind("motion ", 0) == 0 && !paths.empty()) {
-            std::istringstream fields(line.substr(7));
-            Motion m{};
-            fields >> m.ms >> m.dx >> m.dy;
-            paths.back().motions.push_back(m);
-        }
-    }
-    return paths;
-}
+using finger_paths::FingerPath;
+using finger_paths::Motion;
+using finger_paths::ReadFingerPaths;
 
 // How far the default theme's arrow travels: a stroke beyond it unlocks.
 constexpr int kTrackPx = 160;
