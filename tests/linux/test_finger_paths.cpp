@@ -140,19 +140,22 @@ struct PocketPath {
 };
 
 std::vector<PocketPath> PocketPaths() {
-    FingerPath fabric{"fabric: 8 steps up and right, 9-19 ms apart", {}};
-    const int at[] = {12, 31, 43, 58, 72, 88, 99, 117};
-    const int dx[] = {22, 32, 25, 28, 25, 21, 30, 24};
-    const int dy[] = {-9, -12, -10, -15, -4, -6, -19, -17};
-    for (size_t i = 0; i < 8; ++i)
-        fabric.motions.push_back({at[i], dx[i], dy[i]});
     FingerPath zigzag{"sliding: steps of 40 px rising and falling 8 px in turn", {}};
     for (int i = 0; i < 5; ++i)
         zigzag.motions.push_back({12 * (i + 1), 40, i % 2 ? 8 : -8});
-    return {{fabric, true},
-            {zigzag, true},
-            {{"press and jump: one motion of 200 px 10 ms after the press", {{10, 200, 0}}},
-             false}};
+    return {
+        {{"fabric: 8 steps up and right, 9-19 ms apart",
+          {{12, 22, -9},
+           {31, 32, -12},
+           {43, 25, -10},
+           {58, 28, -15},
+           {72, 25, -4},
+           {88, 21, -6},
+           {99, 30, -19},
+           {117, 24, -17}}},
+         true},
+        {zigzag, true},
+        {{"press and jump: one motion of 200 px 10 ms after the press", {{10, 200, 0}}}, false}};
 }
 
 // What became of a path: whether it unlocked, how far the arrow went as the
@@ -195,11 +198,7 @@ protected:
         clockWidget.Reset();
         infoPanel.Reset();
         app.running = false;
-        app.userActivity = false;
-        app.lit = 1;
-        app.lastMotionDx = app.lastMotionDy = 0;
-        app.touchPace = TouchPace();
-        app.touchStroke = TouchStroke();
+        ForgetTouches();
         ScreenSurface.FreeSurface(wallpaper);
         DummyScreenTest::TearDown();
         std::remove(config.filePath().c_str());
@@ -207,7 +206,17 @@ protected:
         fake_clock::reset();
     }
 
-    // Plays the path on the arrow's centre of the shown slider, on a fresh
+    // The program's state as at its start: an unlock ends the process, so
+    // each path meets a program that has seen no touch yet.
+    static void ForgetTouches() {
+        app.userActivity = false;
+        app.lit = 1;
+        app.lastMotionDx = app.lastMotionDy = 0;
+        app.touchPace = TouchPace();
+        app.touchStroke = TouchStroke();
+    }
+
+    // Plays the path on the arrow's centre of the shown slider, on a new
     // panel of the kind given, and runs the main loop until the program
     // ends or kAfterReleaseMs after the release.
     Outcome Play(const FingerPath& path, Panel& panel) {
@@ -222,6 +231,7 @@ protected:
         FindInputDescriptors();
         EXPECT_EQ(node.requests().clockId, CLOCK_MONOTONIC);
 
+        ForgetTouches();
         unlockSlider.Reset();
         unlockSlider.Create(wallpaper);
         unlockSlider.ShowHide(-1);
