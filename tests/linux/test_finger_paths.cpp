@@ -263,7 +263,7 @@ protected:
     }
 
     // The report goes into the device when the clock reaches its time.
-    static void Send(fake_evdev::Node& node, Uint32 ms, std::vector<input_event> report,
+    static void Send(fake_evdev::Node& node, Uint32 ms, const std::vector<input_event>& report,
                      Outcome& outcome) {
         if (report.empty()) return;
         outcome.reportTimes.push_back(ms);
