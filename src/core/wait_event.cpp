@@ -1,3 +1,9 @@
+// glibc 2.36's fortified ppoll (bits/poll2.h) calls the ppoll of 32-bit
+// times even where time_t is 64 bits on a 32-bit system (armel with
+// _TIME_BITS=64), which then reads the 64-bit timespec as a 32-bit one: every
+// limit under a second becomes 0 and the wait spins. This file calls the
+// unfortified ppoll, which takes the time as it is.
+#undef _FORTIFY_SOURCE
 #include "wait_event.h"
 
 #include <poll.h>
