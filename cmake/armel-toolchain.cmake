@@ -10,6 +10,8 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(VORLA_TARGET_TRIPLE arm-linux-gnueabi)
+# Debian's name of the architecture (dpkg-buildflags' flags are per architecture).
+set(VORLA_DEB_HOST_ARCH armel)
 set(CMAKE_C_COMPILER ${VORLA_TARGET_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${VORLA_TARGET_TRIPLE}-g++)
 

@@ -82,6 +82,7 @@ void PrintLines(const Devices& found) {
     if (!found.vibratorLed.empty()) vibrator = BaseName(found.vibratorLed) + " (LED, transient)";
     if (!found.rumble.empty()) vibrator = found.rumble + " (force feedback)";
     PrintDeviceLine("vibrator", vibrator);
+    PrintDeviceLine("oom_score_adj", found.oomScore);
 }
 
 Devices Find() {
@@ -91,6 +92,7 @@ Devices Find() {
     FindConsole(found);
     FindKeyLight(found);
     FindVibrator(found);
+    found.oomScore = ProtectFromOomKiller();
     PrintLines(found);
     return found;
 }

@@ -11,6 +11,8 @@
 // - vibrator: an LED, $VORLA_VIBRATOR_LED or the first whose name holds
 //   "vibrator" or "haptic", else an input device with force feedback,
 //   $VORLA_VIBRATOR_INPUT or the first /dev/input/event* that has a rumble.
+// Then the process's own out-of-memory score (/proc/self/oom_score_adj) is
+// set to -1000, never killed, where it may be: its line gives the score.
 // All paths lie under the system root ($VORLA_SYS_ROOT).
 //
 // Device trace lines of this layer ($VORLA_DEVICE_TRACE), each with the value
@@ -53,6 +55,7 @@ struct Devices {
     int keyLightMax = 1;
     std::string vibratorLed;  // the LED's directory, or ""
     std::string rumble;       // the force-feedback input device, or ""
+    std::string oomScore;     // what became of the out-of-memory score, "" without one
 };
 
 // Found on first use, with their lines on standard error.
@@ -72,5 +75,11 @@ std::string ConsolePath();
 int BlankMinutes(int seconds);
 std::string BlankSequence(int minutes);
 std::string FindRumbleDevice();
+// The out-of-memory killer's score of a process it never kills.
+constexpr int kOomScoreNeverKilled = -1000;
+// Sets the process's out-of-memory score to kOomScoreNeverKilled: the score
+// it then has ("-1000"), the one kept when that was refused ("0, lowering
+// refused"), or "" when the system has none.
+std::string ProtectFromOomKiller();
 
 }  // namespace linux_layer

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "data_file.h"
 #include "device_trace.h"
 #include "devices.h"
 #include "linux_devices.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kMaxPulseMs = 1000;
 constexpr int kEventNodes = 32;
+// A trigger file lists every trigger the kernel has, the chosen one in [].
+constexpr size_t kMaxTriggerListBytes = 8192;
 
 int OpenInput(const std::string& path) {
     return ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
@@ -79,8 +82,18 @@ bool StopRumble() {
     return stopped;
 }
 
+// Whether the LED's trigger is the transient one already (as the package's
+// udev rule sets it): choosing it again would make the kernel create its
+// files anew, root's, which a program that is not root could not write.
+bool HasTransientTrigger(const std::string& led) {
+    std::string triggers;
+    return data_file::Read((led + "/trigger").c_str(), triggers, kMaxTriggerListBytes) ==
+               data_file::State::Loaded &&
+           triggers.find("[transient]") != std::string::npos;
+}
+
 bool StartTransient(const std::string& led) {
-    return sysfs::WriteText(led + "/trigger", "transient") &&
+    return (HasTransientTrigger(led) || sysfs::WriteText(led + "/trigger", "transient")) &&
            sysfs::WriteNumber(led + "/duration", kMaxPulseMs) &&
            sysfs::WriteNumber(led + "/state", 1) && sysfs::WriteNumber(led + "/activate", 1);
 }

@@ -179,8 +179,12 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 void LockScreenApp::startUp() {
     SkipComposeTable();
     ChooseSdl2Renderer();
+    // Each step's failure is reported with SDL's error text: none left over
+    // from a step before it.
+    SDL_ClearError();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
 
+    SDL_ClearError();
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
                                             SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (!ScreenSurface.screen) {
@@ -190,6 +194,7 @@ void LockScreenApp::startUp() {
         ErrorReport(3, message);
     }
     FindInputDescriptors();
+    SDL_ClearError();
     if (TTF_Init() < 0) ErrorReport(3, "Failed initializing TTF.");
     SDL_ShowCursor(SDL_DISABLE);
     ScreenSurface.ClearSurface(ScreenSurface.screen);
@@ -234,10 +239,14 @@ void LockScreenApp::sleep() {
 }
 
 void LockScreenApp::quit() {
-    end(nullptr);
+    end(nullptr, kEndStatus);
 }
 
-void LockScreenApp::end(const SettingsList* settings) {
+void LockScreenApp::endFailedStart() {
+    end(nullptr, kFailedStartStatus);
+}
+
+void LockScreenApp::end(const SettingsList* settings, int status) {
     running = false;
     ezx.vibrate(kVibrationMs);
     ezx.setScreen(true);
@@ -256,11 +265,11 @@ void LockScreenApp::end(const SettingsList* settings) {
     }
     // Everything printed so far is out before the exit handlers run.
     fflush(stdout);
-    exit(1);
+    exit(status);
 }
 
 void LockScreenApp::leaveOnQuitSignal() {
-    if (quit_signals::Received()) end(openSettings);
+    if (quit_signals::Received()) end(openSettings, kEndStatus);
 }
 
 void LockScreenApp::flipIfLit() {

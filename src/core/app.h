@@ -9,6 +9,13 @@
 
 class SettingsList;
 
+// The process's exit status: an unlock and every other way out end with
+// kEndStatus; a start that failed before the lock screen was shown ends with
+// kFailedStartStatus, so that whatever started the program can tell "never
+// locked" from "unlocked".
+constexpr int kEndStatus = 1;
+constexpr int kFailedStartStatus = 2;
+
 // The main loop's stopwatches: the frame being timed for the frame cap, the
 // time since the clock and the status line were refreshed, and the time since
 // the last user activity (both stopped while dark).
@@ -60,6 +67,9 @@ public:
     // failure of SDL, the video mode or the fonts ends the program.
     void startUp();
     [[noreturn]] void quit();
+    // The end of a start that failed before the lock screen was shown: the
+    // display restored as quit() does, exit status kFailedStartStatus.
+    [[noreturn]] void endFailedStart();
     // quit() when a quit signal has arrived, the open settings page's values
     // saved first; every loop calls it once a pass.
     void leaveOnQuitSignal();
@@ -85,8 +95,9 @@ private:
     // Ends every drag in progress, as a release or a jump does.
     void endDrags();
     // The orderly end: the display restored, SDL shut down, then the
-    // settings' values (when given) and the clock's place saved together.
-    [[noreturn]] void end(const SettingsList* settings);
+    // settings' values (when given) and the clock's place saved together;
+    // the process then exits with `status`.
+    [[noreturn]] void end(const SettingsList* settings, int status);
 };
 
 extern LockScreenApp app;

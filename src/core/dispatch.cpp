@@ -79,7 +79,7 @@ void LockScreenApp::onFocusEvent(const SDL_ActiveEvent& active) {
     ezx.setScreen(true);
     ezx.setLcdSleepTime(ezx.normalLcdSleepTime);
     ezx.setBrightness(ezx.normalBrightness);
-    exit(1);
+    exit(kEndStatus);
 }
 
 void LockScreenApp::onQuitEvent(QuitWhen when) {

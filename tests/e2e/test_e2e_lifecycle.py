@@ -3,6 +3,7 @@ clock: start-up, the lit and dark states, the light-up key, every way out
 and what each leaves in the device trace and the configuration file."""
 
 import os
+import re
 import signal
 import unittest
 
@@ -79,22 +80,29 @@ class StartAndQuit(unittest.TestCase):
         self.assertEqual(("0", "120"), (run.config.get(("WDG_CLOCK", "X")),
                                         run.config.get(("WDG_CLOCK", "Y"))))
 
-    def test_start_up_failures_are_critical_and_restore_the_display(self):
+    def test_start_up_failures_end_with_status_2_their_reason_and_the_display_restored(self):
+        # A start that never showed the lock screen must not look like an
+        # unlock (status 1) to whatever started it.
         cases = [
-            ("no video", {"SDL_VIDEODRIVER": "nonexistent"}, "Failed initializing SDL Video."),
+            ("no video", {"SDL_VIDEODRIVER": "nonexistent"}, "Failed initializing SDL Video.",
+             r"\(SDL: .+\)"),
             ("no video mode", {"VORLA_SHIM_FAIL": "SDL_SetVideoMode"},
-             "Failed setting video mode: 240x320 @ 32 bits"),
-            ("no ttf", {"VORLA_SHIM_FAIL": "TTF_Init"}, "Failed initializing TTF."),
+             "Failed setting video mode: 240x320 @ 32 bits",
+             r"\(SDL: video mode refused by vorla_test_shim\)"),
+            ("no ttf", {"VORLA_SHIM_FAIL": "TTF_Init"}, "Failed initializing TTF.",
+             r"\(SDL: fonts refused by vorla_test_shim\)"),
         ]
-        for label, env, message in cases:
+        for label, env, message, sdl_text in cases:
             with self.subTest(label):
                 run = run_program("critical-" + label.replace(" ", "-"), Script().quit(300),
                                   extra_env=env)
-                self.assertEqual(1, run.returncode, run.describe())
+                self.assertEqual(2, run.returncode, run.describe())
                 banner = BANNER.match(run.stdout)
                 self.assertIsNotNone(banner, repr(run.stdout))
                 self.assertEqual("\n CRITICAL ERROR: \n >> %s\n >> EXITING\n\n" % message,
                                  run.stdout[banner.end():])
+                self.assertRegex(run.stderr, r"(?m)^vorla: not started: %s %s$" % (
+                    re.escape(message), sdl_text))
                 self.assertEqual(START_TRACE + QUIT_TRACE, run.trace)
 
 

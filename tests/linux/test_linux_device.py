@@ -38,11 +38,13 @@ def read(root, path):
         return f.read()
 
 
-def build_tree(root, missing=(), brightness=MAX_BRIGHTNESS, supplies=None, usbd=None):
+def build_tree(root, missing=(), brightness=MAX_BRIGHTNESS, supplies=None, usbd=None,
+               oom_score_adj=None):
     """A device tree as a phone or handheld shows it: a backlight, a key light
     and a vibrator LED, a framebuffer (a plain file, which refuses FBIOBLANK),
     a console and power supplies; the kinds named in missing are left out,
-    and "denied" puts a directory where the backlight's brightness file is."""
+    and "denied" puts a directory where the backlight's brightness file is.
+    With oom_score_adj, the process's out-of-memory score file holds it."""
     os.makedirs(root, exist_ok=True)
     if "backlight" not in missing:
         put(root, BACKLIGHT + "/max_brightness", "%d\n" % MAX_BRIGHTNESS)
@@ -66,6 +68,8 @@ def build_tree(root, missing=(), brightness=MAX_BRIGHTNESS, supplies=None, usbd=
                                                     else "online"), value + "\n")
     if usbd is not None:
         put(root, "proc/usbd-switch", usbd)
+    if oom_score_adj is not None:
+        put(root, "proc/self/oom_score_adj", "%d\n" % oom_score_adj)
 
 
 def linux_trace(host_trace, missing=()):
@@ -188,8 +192,10 @@ class OnADevice(unittest.TestCase):
         self.assertTrue(read(root, "dev/tty0").endswith("\x1b[9;0]\x1b[9;1]"))
 
     def test_each_device_has_its_line_on_standard_error(self):
-        run, root = run_linux("lines", Script().quit(500), missing=("vibrator",))
+        run, root = run_linux("lines", Script().quit(500), missing=("vibrator",),
+                              oom_score_adj=0)
         self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual("-1000\n", read(root, "proc/self/oom_score_adj"))
         lines = [line for line in run.stderr.splitlines() if line.startswith("vorla: ")]
         self.assertEqual(["vorla: backlight: panel 0-%d (no type), at %d"
                           % (MAX_BRIGHTNESS, MAX_BRIGHTNESS),
@@ -197,6 +203,7 @@ class OnADevice(unittest.TestCase):
                           "vorla: console: %s/dev/tty0" % root,
                           "vorla: key light: gpio-keys::kbd_backlight 0-%d" % KEYLIGHT_MAX,
                           "vorla: vibrator: none",
+                          "vorla: oom_score_adj: -1000",
                           "vorla: touch: none"], lines)
 
 

@@ -309,6 +309,19 @@ TEST_F(LinuxLayer, VibratorLedGivesOnePulseThroughTheTransientTrigger) {
     EXPECT_EQ(Trace(), "vibrate 50\n");
 }
 
+// Choosing the transient trigger again would give its files back to root (as
+// the kernel makes them anew): one chosen already is left as it is.
+TEST_F(LinuxLayer, AVibratorLedWhoseTriggerIsTransientAlreadyKeepsIt) {
+    const std::string led = "/sys/class/leds/vibrator/";
+    VibratorLed("vibrator");
+    Put(led + "trigger", "none timer oneshot [transient] default-on\n");
+    devices::startVibration();
+    EXPECT_EQ(Text(led + "trigger"), "none timer oneshot [transient] default-on\n");
+    EXPECT_EQ(Text(led + "activate"), "1\n");
+    devices::stopVibration();
+    EXPECT_EQ(Trace(), "vibrate 0\n");
+}
+
 TEST_F(LinuxLayer, AVibratorThatRefusesThePulseIsSurvived) {
     Led("vibrator", 1);  // no transient trigger: its files are missing
     VibrationPulse(50);
@@ -363,7 +376,8 @@ TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
               "vorla: framebuffer: none\n"
               "vorla: console: none\n"
               "vorla: key light: none\n"
-              "vorla: vibrator: none\n");
+              "vorla: vibrator: none\n"
+              "vorla: oom_score_adj: none\n");
 
     Backlight("intel_backlight", 937, "500\n", "raw");
     Backlight("acpi_video0", 0, "0\n", "firmware");
@@ -371,6 +385,7 @@ TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
     Put("/dev/tty0", "");
     Led("tm2-touchkey::kbd_backlight", 255);
     VibratorLed("vibrator");
+    Put("/proc/self/oom_score_adj", "0\n");
     const std::string r = root.path();
     EXPECT_EQ(Start(),
               "vorla: backlight: intel_backlight 0-937 (raw), at 500\n"
@@ -381,7 +396,8 @@ TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
                   r +
                   "/dev/tty0\n"
                   "vorla: key light: tm2-touchkey::kbd_backlight 0-255\n"
-                  "vorla: vibrator: vibrator (LED, transient)\n");
+                  "vorla: vibrator: vibrator (LED, transient)\n"
+                  "vorla: oom_score_adj: -1000\n");
 
     EXPECT_EQ(Trace(), "") << "finding touches no device";
     EXPECT_EQ(Text("/sys/class/backlight/intel_backlight/brightness"), "500\n");
@@ -390,6 +406,28 @@ TEST_F(LinuxLayer, EachDeviceHasOneLineAtStart) {
     devices::setBacklight(50);
     devices::setKeyLight(true);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The out-of-memory killer ending the lock screen would unlock the phone:
+// at start the process sets its own score to -1000 where it may, and says
+// what came of it.
+TEST_F(LinuxLayer, TheOutOfMemoryScoreIsLoweredWherePermitted) {
+    Put("/proc/self/oom_score_adj", "200\n");
+    EXPECT_EQ(Start(),
+              "vorla: backlight: none\n"
+              "vorla: framebuffer: none\n"
+              "vorla: console: none\n"
+              "vorla: key light: none\n"
+              "vorla: vibrator: none\n"
+              "vorla: oom_score_adj: -1000\n");
+    EXPECT_EQ(Text("/proc/self/oom_score_adj"), "-1000\n");
+
+    // Refused: a FIFO without a reader refuses the write (even for root)
+    // and cannot be read either.
+    std::remove((root.path() + "/proc/self/oom_score_adj").c_str());
+    Fifo("/proc/self/oom_score_adj");
+    EXPECT_NE(Start().find("vorla: oom_score_adj: lowering refused\n"), std::string::npos);
+    EXPECT_EQ(Trace(), "") << "not a device request";
 }
 
 // The last gasp of a crash: the framebuffer unblanked, the console's timeout

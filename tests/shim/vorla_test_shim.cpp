@@ -244,7 +244,10 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
 
 int TTF_Init(void) {
     static auto real = RealFunction<int (*)()>("TTF_Init");
-    if (shouldFail("TTF_Init") || !real) return -1;
+    if (shouldFail("TTF_Init") || !real) {
+        SDL_SetError("fonts refused by vorla_test_shim");
+        return -1;
+    }
     return real();
 }
 

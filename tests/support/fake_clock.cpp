@@ -1,6 +1,11 @@
 // The controllable clock behind tests/support/fake_clock.h. The extern "C"
 // definitions below take the place of SDL's and libc's in every binary that
 // links this file (and in the real program when tests/shim preloads it).
+//
+// Fortified headers (Debian's hardening flags) define some of those libc
+// functions (ppoll) as inline wrappers of their own: here they are defined
+// instead, so without them.
+#undef _FORTIFY_SOURCE
 #include "fake_clock.h"
 
 #include <poll.h>

@@ -328,7 +328,7 @@ TEST_F(CoreAppDeathTest, FailedStartUpIsCriticalAndKeepsTheSavedClock) {
             if (!freopen(out.c_str(), "w", stdout)) abort();
             app.run(nullptr);
         },
-        testing::ExitedWithCode(1), "");
+        testing::ExitedWithCode(2), "vorla: not started: Failed initializing SDL Video. \\(SDL: ");
     EXPECT_EQ(ReadFile(out),
               "\n CRITICAL ERROR: \n >> Failed initializing SDL Video.\n >> EXITING\n\n");
     EXPECT_EQ(ReadLines(trace), (std::vector<std::string>{"vibrate 50", "screen on", "lcd-sleep 30",

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,17 +48,33 @@ TEST(CoreErrorReportTest, NullPiecePrintsAsEmpty) {
               "\n ERROR: \n >> Could not load image: \n\n");
 }
 
-TEST(CoreErrorReportDeathTest, LevelThreePrintsTheCriticalFormAndExitsWithOne) {
-    std::string out = WorkPath("critical.out");
-    std::remove(out.c_str());
-    EXPECT_EXIT(
-        {
-            if (!freopen(out.c_str(), "w", stdout)) abort();
-            ErrorReport(3, "Failed initializing TTF.");
-            printf("returned\n");
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EQ(ReadFile(out), "\n CRITICAL ERROR: \n >> Failed initializing TTF.\n >> EXITING\n\n");
+// Level 3 is a start that failed: the status is not the unlock's, and the
+// reason reaches standard error with SDL's error text, or without one when
+// SDL has none.
+TEST(CoreErrorReportDeathTest, LevelThreePrintsTheCriticalFormAndExitsWithTwo) {
+    struct Case {
+        const char* sdlError;
+        const char* errorLine;
+    } cases[] = {
+        {"No available video device",
+         "vorla: not started: Failed initializing TTF. \\(SDL: No available video device\\)\n"},
+        {"", "vorla: not started: Failed initializing TTF.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdlError);
+        std::string out = WorkPath("critical.out");
+        std::remove(out.c_str());
+        EXPECT_EXIT(
+            {
+                if (!freopen(out.c_str(), "w", stdout)) abort();
+                SDL_SetError("%s", c.sdlError);
+                ErrorReport(3, "Failed initializing TTF.");
+                printf("returned\n");
+            },
+            testing::ExitedWithCode(2), c.errorLine);
+        EXPECT_EQ(ReadFile(out),
+                  "\n CRITICAL ERROR: \n >> Failed initializing TTF.\n >> EXITING\n\n");
+    }
 }
 
 }  // namespace
