@@ -14,15 +14,14 @@
 #include "drawing_layer.h"
 #include "error_report.h"
 #include "info_panel.h"
+#include "missing_files.h"
 #include "quit_signals.h"
 #include "settings_list.h"
 #include "unlock_slider.h"
+#include "version.h"
 #include "wait_event.h"
 
 namespace {
-constexpr const char* kAppName = "Vorla";
-constexpr const char* kAppVersion = "v.1.0";
-constexpr const char* kAppAuthor = "Vorla developers";
 constexpr int kVideoBitsPerPixel = 32;
 constexpr int kRefreshMs = 2000;
 constexpr useconds_t kDarkPauseMicros = 500000;
@@ -202,6 +201,7 @@ void LockScreenApp::startUp() {
     char path[256];
     ezx.wallpaperPath(path);
     wallpaper = ScreenSurface.LoadImageFile(path);
+    if (!wallpaper) SayWallpaperMissing(path);
     DrawWallpaper(wallpaper, ScreenSurface.screen);
     ScreenSurface.Flip(ScreenSurface.screen);
 
