@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "build_date.h"  // VORLA_BUILD_DATE, DD.MM.YYYY, the day of the build
 #include "clock_widget.h"
@@ -50,6 +52,39 @@ bool MayUseKmsDrm() {
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return strcasecmp(driver, "kmsdrm") == 0;
     return !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
+}
+
+// The video drivers that can show a lock screen, in the order they are
+// tried when the user names none: a display server, then the console's
+// frame buffer (or KMS/DRM on SDL 2). SDL's text-mode drivers (libcaca,
+// aalib) and its headless ones would take the terminal or show nothing.
+std::vector<const char*> LockScreenDrivers() {
+    if (LinkedLibraryIsOnSdl2()) return {"x11", "wayland", "kmsdrm"};
+    return {"x11", "fbcon"};
+}
+
+// SDL video on the driver the user named (SDL_VIDEODRIVER), as named; with
+// none named, on the first of the lock screen's drivers that starts. None
+// starting is a failed start naming each driver tried with SDL's error.
+void InitVideo() {
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (named && *named) {
+        SDL_ClearError();
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
+        return;
+    }
+    std::string tried;
+    for (const char* driver : LockScreenDrivers()) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        SDL_ClearError();
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+        tried += std::string(tried.empty() ? "" : ", ") + driver + " (" + SDL_GetError() + ")";
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    // Each driver's error is in the message already.
+    SDL_ClearError();
+    ErrorReport(3, "Failed initializing SDL Video: no display found; looked for ", tried.c_str(),
+                ".", "", "");
 }
 
 // A fade of negative length cannot be paced: the default takes its place.
@@ -180,8 +215,7 @@ void LockScreenApp::startUp() {
     ChooseSdl2Renderer();
     // Each step's failure is reported with SDL's error text: none left over
     // from a step before it.
-    SDL_ClearError();
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
+    InitVideo();
 
     SDL_ClearError();
     ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,

@@ -268,9 +268,14 @@ void DrawingLayer::ShowPushesBeforeSleep() {
     if (screen && pushesWaiting) Flip(screen);
 }
 
-bool DrawingLayer::LibraryShowsPushesLate() {
+bool LinkedLibraryIsOnSdl2() {
     const SDL_version* linked = SDL_Linked_Version();
     return SDL_VERSIONNUM(linked->major, linked->minor, linked->patch) >= kFirstVersionOnSdl2;
+}
+
+// SDL 1.2 on SDL 2 shows a push with the next frame only.
+bool DrawingLayer::LibraryShowsPushesLate() {
+    return LinkedLibraryIsOnSdl2();
 }
 
 void DrawingLayer::HoldPushes() {
