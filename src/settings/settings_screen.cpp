@@ -164,14 +164,14 @@ void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion) {
     list.touchMove(motion.xrel, motion.yrel);
 }
 
-// Where the close button and the list overlap, the button takes the press:
-// what the finger touches there is the button drawn over the list.
+// Where the close button and the list overlap (the list's last two rows of
+// pixels), the list takes the press.
 void SettingsScreen::onTouchDown(int x, int y) {
-    if (buttonHit(x, y)) {
+    if (list.contains(x, y)) {
+        list.touchDown();
+    } else if (buttonHit(x, y)) {
         buttonPressed = true;
         drawButton(buttonPressedImage);
-    } else if (list.contains(x, y)) {
-        list.touchDown();
     }
 }
 
