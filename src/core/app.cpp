@@ -182,6 +182,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
     dispatchEvents();
     if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
     flipIfLit();
+    firstFrameShown = true;
     if (lit == 1 && running && !unlockSlider.arrowReturning) {
         // Nothing moves: asleep until an event or the first deadline, but
         // not before the frame's budget is out, as the cap asks.

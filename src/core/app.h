@@ -49,6 +49,8 @@ public:
     // The time since the previous touch, which tells a jump from a finger,
     // and whether the touch in progress has jumped.
     TouchPace touchPace;
+    // Set once the main loop has shown its first frame.
+    bool firstFrameShown = false;
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
     bool clockPlaced = false;
