@@ -9,9 +9,19 @@
 #include "device.h"
 #include "drawing_layer.h"
 #include "info_panel.h"
+#include "input_descriptors.h"
 #include "stopwatch.h"
 #include "theme_geometry.h"
 #include "wait_event.h"
+
+namespace {
+// When the finger was where `event`, just taken from the queue, says: the
+// report's time where the platform knows it, else the time it is taken.
+Uint32 TimeOf(const SDL_Event& event) {
+    Uint32 ms = 0;
+    return PlatformEventTime(event, ms) ? ms : NowMs();
+}
+}  // namespace
 
 // Alive while the page is open: the screen, the wallpaper and the page; the
 // keyboard's images only while a number is edited. The lock screen is not
@@ -148,9 +158,9 @@ void SettingsScreen::dispatchEvents() {
     while (PollEvent(&event)) {
         switch (event.type) {
         case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
-        case SDL_MOUSEMOTION: onMotion(event.motion); break;
+        case SDL_MOUSEMOTION: onMotion(event.motion, TimeOf(event)); break;
         case SDL_MOUSEBUTTONDOWN: onTouchDown(event.button.x, event.button.y); break;
-        case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y); break;
+        case SDL_MOUSEBUTTONUP: onTouchUp(event.button.x, event.button.y, TimeOf(event)); break;
         case SDL_QUIT:
             running = false;  // the page closes, then the main loop quits
             app.onQuitEvent(QuitWhen::AfterPass);
@@ -160,8 +170,8 @@ void SettingsScreen::dispatchEvents() {
     }
 }
 
-void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion) {
-    list.touchMove(motion.xrel, motion.yrel);
+void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion, Uint32 ms) {
+    list.touchMove(motion.xrel, motion.yrel, ms);
 }
 
 // Where the close button and the list overlap (the list's last two rows of
@@ -176,7 +186,7 @@ void SettingsScreen::onTouchDown(int x, int y) {
 }
 
 // A press of the close button closes the page wherever the finger is lifted.
-void SettingsScreen::onTouchUp(int, int y) {
+void SettingsScreen::onTouchUp(int, int y, Uint32 ms) {
     if (buttonPressed) {
         buttonPressed = false;
         ezx.vibrate(kVibrationMs);
@@ -184,5 +194,5 @@ void SettingsScreen::onTouchUp(int, int y) {
         ScreenSurface.Flip(ScreenSurface.screen);
         running = false;
     }
-    list.touchUp(y);
+    list.touchUp(y, ms);
 }

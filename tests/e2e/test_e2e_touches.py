@@ -118,6 +118,27 @@ class Touches(unittest.TestCase):
                 expected[("SCREEN", "EnableFade")] = enable_fade
                 self.assertEqual(expected, saved_settings(run), run.describe())
 
+    def test_a_finger_that_rested_before_lifting_leaves_the_list_where_it_is(self):
+        # The same upward drag, lifted at once or after a rest of a second:
+        # only the first glides on after the release.
+        page = Page()
+        rows = (0, page.list_y, SCREEN_W, LAYOUT["kSettingsButtonY"])
+        for rest_ms, glides in ((20, True), (1000, False), (150, False)):
+            with self.subTest(rest_ms=rest_ms):
+                script = Script()
+                ms = open_settings(script, page, 300)
+                x, y = page.row_centre(2)
+                ms = script.drag(ms, x, y, [(0, -3)] * 4 + [(0, -12)] * 3, release=False)
+                script.shot(ms + rest_ms - 10, Script.WORKDIR + "/lifted.bmp")
+                script.touch_up(ms + rest_ms, x, y - 48)
+                script.shot(ms + rest_ms + 1500, Script.WORKDIR + "/settled.bmp")
+                script.quit(ms + rest_ms + 3000)
+                run = run_program("glide-after-%d" % rest_ms, script)
+                self.assertEqual(1, run.returncode, run.describe())
+                lifted = load_image(run.path("lifted.bmp")).crop(rows)
+                settled = load_image(run.path("settled.bmp")).crop(rows)
+                self.assertEqual(glides, lifted.tobytes() != settled.tobytes(), run.describe())
+
     def test_where_the_close_button_overlaps_the_list_the_list_takes_the_press(self):
         page = Page()
         button_y, list_bottom = LAYOUT["kSettingsButtonY"], LAYOUT["kSettingsListBottom"]
