@@ -68,6 +68,54 @@ class Options(unittest.TestCase):
                 self.assertEqual(START_TRACE + QUIT_TRACE, run.trace)
 
 
+class Launcher(unittest.TestCase):
+    """The installed layout: bin/vorla (the launcher), libexec/vorla/vorla
+    and share/vorla/data, here with the program and the theme linked in."""
+
+    def setUp(self):
+        if emulation.emulator():
+            self.skipTest("the launcher starts the program without the emulator")
+        launcher = os.path.join(os.path.dirname(vorla_e2e.PROGRAM), "vorla-launcher")
+        self.root = os.path.join(fresh_workdir("first-start/launcher"), "usr")
+        for directory in ("bin", "libexec/vorla", "share/vorla"):
+            os.makedirs(os.path.join(self.root, directory))
+        shutil.copy(launcher, os.path.join(self.root, "bin", "vorla"))
+        os.chmod(os.path.join(self.root, "bin", "vorla"), 0o755)
+        os.symlink(os.path.abspath(vorla_e2e.PROGRAM),
+                   os.path.join(self.root, "libexec", "vorla", "vorla"))
+
+    def launch(self, *args):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        return subprocess.run([os.path.join(self.root, "bin", "vorla")] + list(args), cwd="/",
+                              env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True, timeout=60)
+
+    def test_the_options_answer_without_a_theme_and_a_start_without_one_fails(self):
+        for word in ("--help", "-h", "--version", "-v"):
+            with self.subTest(word):
+                done = self.launch(word)
+                self.assertEqual(0, done.returncode, done.stderr)
+                self.assertTrue(done.stdout.startswith("Usage: vorla" if "h" in word
+                                                       else "Vorla v.1.0"), done.stdout)
+        done = self.launch()
+        self.assertEqual(2, done.returncode)
+        self.assertRegex(done.stderr, r"^vorla: not started: the program or its theme is missing")
+
+    def test_the_manual_page_names_every_option_the_usage_gives(self):
+        usage = self.launch("--help").stdout
+        options = re.findall(r"^  (-\w), (--\w+) ", usage, re.M)
+        self.assertEqual([("-h", "--help"), ("-v", "--version")], options)
+        with open(os.path.join(SOURCE_DIR, "packaging", "vorla.1")) as f:
+            page = f.read()
+        synopsis = page[page.index(".SH SYNOPSIS"):page.index(".SH DESCRIPTION")]
+        listed = page[page.index(".SH OPTIONS"):page.index(".SH KEYS")]
+        for short, long in options:
+            for text in (synopsis, listed):
+                self.assertIn(short.replace("-", "\\-"), text)
+                self.assertIn(long.replace("-", "\\-"), text)
+        self.assertIn(".SH SEE ALSO", page)
+
+
 # A start without a display: no X or Wayland server, and a frame buffer
 # device that does not exist, so that no test opens this machine's own.
 NO_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")
