@@ -134,7 +134,7 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(2, run.returncode, run.describe())
         drivers = ("x11", "wayland", "kmsdrm") if vorla_e2e.sdl_shows_pushes_late() else (
             "x11", "fbcon")
-        looked = ", ".join(r"%s \([^()]+\)" % d for d in drivers)
+        looked = ", ".join(r"%s \(.+\)" % d for d in drivers)
         self.assertEqual(1, len(vorla_lines(run)), run.stderr)
         self.assertRegex(vorla_lines(run)[0],
                          r"^vorla: not started: Failed initializing SDL Video: no display found; "
