@@ -63,28 +63,58 @@ std::vector<const char*> LockScreenDrivers() {
     return {"x11", "fbcon"};
 }
 
-// SDL video on the driver the user named (SDL_VIDEODRIVER), as named; with
-// none named, on the first of the lock screen's drivers that starts. None
-// starting is a failed start naming each driver tried with SDL's error.
-void InitVideo() {
-    const char* named = getenv("SDL_VIDEODRIVER");
-    if (named && *named) {
-        SDL_ClearError();
-        if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
-        return;
+SDL_Surface* SetLockScreenMode() {
+    return SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
+                            SDL_HWSURFACE | SDL_DOUBLEBUF);
+}
+
+// SDL video and the video mode on the driver the user named
+// (SDL_VIDEODRIVER), as named. Each step's failure is reported with SDL's
+// error text: none left over from a step before it.
+void StartNamedVideo() {
+    SDL_ClearError();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
+    SDL_ClearError();
+    ScreenSurface.screen = SetLockScreenMode();
+    if (!ScreenSurface.screen) {
+        char message[64];
+        snprintf(message, sizeof message, "Failed setting video mode: %dx%d @ %d bits",
+                 kScreenWidth, kScreenHeight, kVideoBitsPerPixel);
+        ErrorReport(3, message);
     }
+}
+
+// With no driver named: the first of the lock screen's drivers that starts
+// and gives the lock screen its video mode (SDL 1.2 on SDL 2 may start its
+// video and refuse the mode). None doing so is a failed start naming each
+// driver tried with SDL's error.
+void StartFirstDisplay() {
     std::string tried;
     for (const char* driver : LockScreenDrivers()) {
         setenv("SDL_VIDEODRIVER", driver, 1);
         SDL_ClearError();
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            ScreenSurface.screen = SetLockScreenMode();
+            if (ScreenSurface.screen) return;
+        }
         tried += std::string(tried.empty() ? "" : ", ") + driver + " (" + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     unsetenv("SDL_VIDEODRIVER");
     // Each driver's error is in the message already.
     SDL_ClearError();
     ErrorReport(3, "Failed initializing SDL Video: no display found; looked for ", tried.c_str(),
                 ".", "", "");
+}
+
+// The display of the lock screen: SDL video with its video mode set.
+void OpenDisplay() {
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (named && *named) {
+        StartNamedVideo();
+    } else {
+        StartFirstDisplay();
+    }
 }
 
 // A fade of negative length cannot be paced: the default takes its place.
@@ -214,19 +244,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 void LockScreenApp::startUp() {
     SkipComposeTable();
     ChooseSdl2Renderer();
-    // Each step's failure is reported with SDL's error text: none left over
-    // from a step before it.
-    InitVideo();
-
-    SDL_ClearError();
-    ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
-                                            SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (!ScreenSurface.screen) {
-        char message[64];
-        snprintf(message, sizeof message, "Failed setting video mode: %dx%d @ %d bits",
-                 kScreenWidth, kScreenHeight, kVideoBitsPerPixel);
-        ErrorReport(3, message);
-    }
+    OpenDisplay();
     FindInputDescriptors();
     SDL_ClearError();
     if (TTF_Init() < 0) ErrorReport(3, "Failed initializing TTF.");
