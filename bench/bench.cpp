@@ -88,7 +88,7 @@ __attribute__((noinline)) void MeasuredDragPass(long n) {
 
 __attribute__((noinline)) void MeasuredListStep(long n, SettingsList& list) {
     for (long i = 0; i < n; ++i) {
-        list.touchMove(0, (i % 2) ? 3 : -3);
+        list.touchMove(0, (i % 2) ? 3 : -3, 0);
         SDL_Flip(ScreenSurface.screen);
     }
 }
@@ -127,7 +127,7 @@ int Run(const std::string& measure, long n) {
         list.draw(ScreenSurface.screen);
         list.scrollBy(60, false);  // away from both ends: every step moves
         list.touchDown();
-        list.touchMove(SettingsList::kTapSlop + 1, 0);  // a drag from here on
+        list.touchMove(SettingsList::kTapSlop + 1, 0, 0);  // a drag from here on
         MeasuredListStep(n, list);
         SDL_FreeSurface(page);
     } else if (measure == "keyboard-frame") {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <string>
+#include <vector>
 
 #include "build_date.h"  // VORLA_BUILD_DATE, DD.MM.YYYY, the day of the build
 #include "clock_widget.h"
@@ -15,15 +17,14 @@
 #include "drawing_layer.h"
 #include "error_report.h"
 #include "info_panel.h"
+#include "missing_files.h"
 #include "quit_signals.h"
 #include "settings_list.h"
 #include "unlock_slider.h"
+#include "version.h"
 #include "wait_event.h"
 
 namespace {
-constexpr const char* kAppName = "Vorla";
-constexpr const char* kAppVersion = "v.1.0";
-constexpr const char* kAppAuthor = "Vorla developers";
 constexpr int kVideoBitsPerPixel = 32;
 constexpr int kRefreshMs = 2000;
 constexpr useconds_t kDarkPauseMicros = 500000;
@@ -52,6 +53,69 @@ bool MayUseKmsDrm() {
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && *driver) return strcasecmp(driver, "kmsdrm") == 0;
     return !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
+}
+
+// The video drivers that can show a lock screen, in the order they are
+// tried when the user names none: a display server, then the console's
+// frame buffer (or KMS/DRM on SDL 2). SDL's text-mode drivers (libcaca,
+// aalib) and its headless ones would take the terminal or show nothing.
+std::vector<const char*> LockScreenDrivers() {
+    if (LinkedLibraryIsOnSdl2()) return {"x11", "wayland", "kmsdrm"};
+    return {"x11", "fbcon"};
+}
+
+SDL_Surface* SetLockScreenMode() {
+    return SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
+                            SDL_HWSURFACE | SDL_DOUBLEBUF);
+}
+
+// SDL video and the video mode on the driver the user named
+// (SDL_VIDEODRIVER), as named. Each step's failure is reported with SDL's
+// error text: none left over from a step before it.
+void StartNamedVideo() {
+    SDL_ClearError();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
+    SDL_ClearError();
+    ScreenSurface.screen = SetLockScreenMode();
+    if (!ScreenSurface.screen) {
+        char message[64];
+        snprintf(message, sizeof message, "Failed setting video mode: %dx%d @ %d bits",
+                 kScreenWidth, kScreenHeight, kVideoBitsPerPixel);
+        ErrorReport(3, message);
+    }
+}
+
+// With no driver named: the first of the lock screen's drivers that starts
+// and gives the lock screen its video mode (SDL 1.2 on SDL 2 may start its
+// video and refuse the mode). None doing so is a failed start naming each
+// driver tried with SDL's error.
+void StartFirstDisplay() {
+    std::string tried;
+    for (const char* driver : LockScreenDrivers()) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        SDL_ClearError();
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            ScreenSurface.screen = SetLockScreenMode();
+            if (ScreenSurface.screen) return;
+        }
+        tried += std::string(tried.empty() ? "" : ", ") + driver + " (" + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    // Each driver's error is in the message already.
+    SDL_ClearError();
+    ErrorReport(3, "Failed initializing SDL Video: no display found; looked for ", tried.c_str(),
+                ".", "", "");
+}
+
+// The display of the lock screen: SDL video with its video mode set.
+void OpenDisplay() {
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (named && *named) {
+        StartNamedVideo();
+    } else {
+        StartFirstDisplay();
+    }
 }
 
 // A fade of negative length cannot be paced: the default takes its place.
@@ -149,6 +213,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
     dispatchEvents();
     if (unlockSlider.arrowReturning && unlockSlider.ReturnStep()) running = false;
     flipIfLit();
+    firstFrameShown = true;
     if (lit == 1 && running && !unlockSlider.arrowReturning) {
         // Nothing moves: asleep until an event or the first deadline, but
         // not before the frame's budget is out, as the cap asks.
@@ -182,20 +247,7 @@ void LockScreenApp::runPass(MainLoopClocks& clocks) {
 void LockScreenApp::startUp() {
     SkipComposeTable();
     ChooseSdl2Renderer();
-    // Each step's failure is reported with SDL's error text: none left over
-    // from a step before it.
-    SDL_ClearError();
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) ErrorReport(3, "Failed initializing SDL Video.");
-
-    SDL_ClearError();
-    ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kVideoBitsPerPixel,
-                                            SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (!ScreenSurface.screen) {
-        char message[64];
-        snprintf(message, sizeof message, "Failed setting video mode: %dx%d @ %d bits",
-                 kScreenWidth, kScreenHeight, kVideoBitsPerPixel);
-        ErrorReport(3, message);
-    }
+    OpenDisplay();
     FindInputDescriptors();
     SDL_ClearError();
     if (TTF_Init() < 0) ErrorReport(3, "Failed initializing TTF.");
@@ -205,6 +257,7 @@ void LockScreenApp::startUp() {
     char path[256];
     ezx.wallpaperPath(path);
     wallpaper = ScreenSurface.LoadImageFile(path);
+    if (!wallpaper) SayWallpaperMissing(path);
     DrawWallpaper(wallpaper, ScreenSurface.screen);
     ScreenSurface.Flip(ScreenSurface.screen);
 

@@ -61,6 +61,8 @@ public:
     // touch pressed.
     TouchStroke touchStroke;
     bool arrowPressedAtRest = false;
+    // Set once the main loop has shown its first frame.
+    bool firstFrameShown = false;
     // Set once start-up has given the clock its position: until then quit()
     // keeps the position stored in the configuration.
     bool clockPlaced = false;

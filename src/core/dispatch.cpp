@@ -20,11 +20,12 @@ constexpr Uint32 kFailedWaitPauseMs = 100;
 // SDL 1.2's event queue holds at most this many events.
 constexpr int kQueueCapacity = 128;
 
-// Whether a regain of the input focus is already queued. SDL 1.2 on SDL 2
-// reports the focus lost and gained again, in one go, as its dummy driver
-// opens the window; a loss that the queue takes back leaves the program in
-// charge of the display.
+// Whether a loss of the input focus is SDL 1.2 on SDL 2 opening its window:
+// on its dummy driver it reports the focus lost and gained again, in one go,
+// before the program has shown its first frame. Only then does a regain
+// already queued take the loss back; every other loss ends the program.
 bool InputFocusRegainQueued() {
+    if (app.firstFrameShown || !LinkedLibraryIsOnSdl2()) return false;
     SDL_Event queued[kQueueCapacity];
     const int count = SDL_PeepEvents(queued, kQueueCapacity, SDL_PEEKEVENT, SDL_ACTIVEEVENTMASK);
     for (int i = 0; i < count; ++i) {

@@ -10,12 +10,6 @@
 PageLight pageLight;
 
 namespace {
-// When the device reported the event, or now.
-Uint32 ReportMs(const SDL_Event& event) {
-    Uint32 ms = 0;
-    return PlatformEventTime(event, ms) ? ms : NowMs();
-}
-
 bool ReleaseWaiting() {
     PlatformPumpInput();
     SDL_PumpEvents();
@@ -37,7 +31,7 @@ void PageLight::close() {
 }
 
 void PageLight::press(const SDL_Event& event) {
-    pressMs = ReportMs(event);
+    pressMs = ReportTimeOrNow(event);
     pressing = true;
     taken = false;
     releasedWhilePressHandled = false;

@@ -91,6 +91,11 @@ void FindInputDescriptors() {
     descriptors.resize(static_cast<size_t>(count));
 }
 
+Uint32 ReportTimeOrNow(const SDL_Event& event) {
+    Uint32 ms = 0;
+    return PlatformEventTime(event, ms) ? ms : NowMs();
+}
+
 int PollEvent(SDL_Event* event) {
     PlatformPumpInput();
     QueueQuitOfSignal();

@@ -17,6 +17,10 @@ void FindInputDescriptors();
 // SDL_PollEvent after the platform's own input (platform.h) is queued.
 int PollEvent(SDL_Event* event);
 
+// When the finger was where `event`, just taken from the queue, says: the
+// device's report time where the platform knows it, else now.
+Uint32 ReportTimeOrNow(const SDL_Event& event);
+
 // Takes the next SDL event into `event`: 1 when one came, 0 when `timeoutMs`
 // (kWaitForever: no limit) passed first or SDL cannot deliver one. With a
 // null `event` the event stays queued for whoever reads the queue next.

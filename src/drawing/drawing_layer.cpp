@@ -6,6 +6,7 @@
 
 #include "data_loaders.h"
 #include "error_report.h"
+#include "missing_files.h"
 
 namespace {
 constexpr Uint32 kSurfaceFlags = SDL_HWSURFACE | SDL_SRCALPHA;
@@ -267,9 +268,14 @@ void DrawingLayer::ShowPushesBeforeSleep() {
     if (screen && pushesWaiting) Flip(screen);
 }
 
-bool DrawingLayer::LibraryShowsPushesLate() {
+bool LinkedLibraryIsOnSdl2() {
     const SDL_version* linked = SDL_Linked_Version();
     return SDL_VERSIONNUM(linked->major, linked->minor, linked->patch) >= kFirstVersionOnSdl2;
+}
+
+// SDL 1.2 on SDL 2 shows a push with the next frame only.
+bool DrawingLayer::LibraryShowsPushesLate() {
+    return LinkedLibraryIsOnSdl2();
 }
 
 void DrawingLayer::HoldPushes() {
@@ -323,6 +329,7 @@ TTF_Font* DrawingLayer::LoadFont(const char* path, int size) {
     TTF_Font* font = OpenFontData(path, size);
     if (!font) {
         ErrorReport(1, "Could not load font:", path);
+        SayFontMissing(path);
         return nullptr;
     }
     openFonts.push_back({path, size, font, 1});
@@ -380,7 +387,9 @@ SDL_Surface* LoadThemeImage(const char* name) {
         ErrorReport(1, "Could not load image: ", name);
         return nullptr;
     }
-    return ScreenSurface.LoadImageFile(path);
+    SDL_Surface* image = ScreenSurface.LoadImageFile(path);
+    if (!image) SayThemeImageMissing(path);
+    return image;
 }
 
 void UpdateScreenRect(int x, int y, int w, int h) {

@@ -135,3 +135,8 @@ void UpdateScreenRect(int x, int y, int w, int h);
 inline bool PointOnRect(int px, int py, int x, int y, int w, int h) {
     return x <= px && px <= x + w && y <= py && py <= y + h;
 }
+
+// Whether the SDL 1.2 the program runs on is sdl12-compat, SDL 1.2 on SDL 2
+// (told by the linked library's version, 1.2.50 and up), rather than the
+// classic library.
+bool LinkedLibraryIsOnSdl2();

@@ -140,7 +140,21 @@ void SettingsList::recordDelta(int delta) {
     recentDeltas[0] = recentDeltas[1];
     recentDeltas[1] = recentDeltas[2];
     recentDeltas[2] = delta;
+    recentTimes[0] = recentTimes[1];
+    recentTimes[1] = recentTimes[2];
+    recentTimes[2] = motionMs;
     ++deltaCount;
+}
+
+// A delta made longer than the glide window before the release counts as no
+// motion: the glide's speed is the mean of the three with those at 0.
+void SettingsList::dropDeltasBefore(Uint32 releaseMs) {
+    for (int i = 0; i < 3; ++i) {
+        // The difference modulo 2^32 read as signed: it holds across the
+        // counter's wrap, and a delta timed after the release is recent.
+        const auto age = static_cast<Sint32>(releaseMs - recentTimes[i]);
+        if (age > kGlideWindowMs) recentDeltas[i] = 0;
+    }
 }
 
 // Moves the content by delta (positive brings earlier rows into view) within
@@ -240,7 +254,8 @@ bool SettingsList::fingerLeftTapArea() const {
 // may still be a tap: its motions move nothing and only record their deltas.
 // The motion that carries it farther makes it a drag, however few motions
 // came before; the drag follows the finger from that motion on.
-void SettingsList::touchMove(int xrel, int yrel) {
+void SettingsList::touchMove(int xrel, int yrel, Uint32 ms) {
+    motionMs = ms;
     if (tracking) {
         fingerDx += xrel;
         fingerDy += yrel;
@@ -277,7 +292,7 @@ void SettingsList::dropTap() {
     selfFlow(false);
 }
 
-void SettingsList::touchUp(int releaseY) {
+void SettingsList::touchUp(int releaseY, Uint32 ms) {
     if (tracking) {
         tracking = false;
         selfFlow(false);
@@ -286,6 +301,7 @@ void SettingsList::touchUp(int releaseY) {
     }
     if (dragging) {
         dragging = false;
+        dropDeltasBefore(ms);
         flowing = true;
     }
     pressStoppedGlide = false;

@@ -26,10 +26,13 @@ public:
     int contentHeight = 0;
     int flowSpeed = 0;
     int recentDeltas[3] = {0, 0, 0};
+    // When the finger made each of recentDeltas, on the monotonic clock.
+    Uint32 recentTimes[3] = {0, 0, 0};
     int deltaCount = 0;
     int itemCount = 0;
     bool pressStoppedGlide = false;  // the press stopped a moving list: no tap
     int fingerDx = 0, fingerDy = 0;  // the finger's offset from where it pressed
+    Uint32 motionMs = 0;             // when the motion being followed was made
 
     void init(SDL_Surface* backdrop, int x, int y, int width, int height);
     // Writes every row built to the configuration, changed or not, in one
@@ -42,9 +45,10 @@ public:
     void selfFlow(bool go);
     bool contains(int px, int py) const;
     void touchDown();
-    // Any pointer motion, by its relative move.
-    void touchMove(int xrel, int yrel);
-    void touchUp(int releaseY);
+    // Any pointer motion, by its relative move, made at `ms` (monotonic
+    // clock), and any release, made at `ms`.
+    void touchMove(int xrel, int yrel, Uint32 ms);
+    void touchUp(int releaseY, Uint32 ms);
     // The touch in progress taps no row when it is released.
     void dropTap();
 
@@ -60,6 +64,10 @@ public:
     // list; one that stays within it taps (a few pixels, as touch systems
     // commonly allow for an unsteady finger).
     static constexpr int kTapSlop = 8;
+    // The glide after a drag takes its speed from the motions of this many
+    // milliseconds before the release: a finger that rested before lifting
+    // leaves the list where it is.
+    static constexpr int kGlideWindowMs = 100;
     int upperHardLimit() const { return contentHeight - height + 35; }
     int upperRestLimit() const { return contentHeight - height + 10; }
 
@@ -68,6 +76,7 @@ private:
     bool fingerLeftTapArea() const;
     int rowAt(int releaseY) const;
     void recordDelta(int delta);
+    void dropDeltasBefore(Uint32 releaseMs);
     void stopFlow();
     void springBack();
 };

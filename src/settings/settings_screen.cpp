@@ -160,7 +160,7 @@ void SettingsScreen::dispatchEvents() {
     while (PollEvent(&event)) {
         switch (event.type) {
         case SDL_ACTIVEEVENT: app.onFocusEvent(event.active); break;
-        case SDL_MOUSEMOTION: onMotion(event.motion); break;
+        case SDL_MOUSEMOTION: onMotion(event.motion, ReportTimeOrNow(event)); break;
         case SDL_MOUSEBUTTONDOWN:
             pageLight.press(event);
             onTouchDown(event.button.x, event.button.y);
@@ -168,7 +168,7 @@ void SettingsScreen::dispatchEvents() {
             break;
         case SDL_MOUSEBUTTONUP:
             if (!pageLight.release(event)) dropTap();
-            onTouchUp(event.button.x, event.button.y);
+            onTouchUp(event.button.x, event.button.y, ReportTimeOrNow(event));
             break;
         case SDL_QUIT:
             running = false;  // the page closes, then the main loop quits
@@ -179,20 +179,20 @@ void SettingsScreen::dispatchEvents() {
     }
 }
 
-void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion) {
-    list.touchMove(motion.xrel, motion.yrel);
+void SettingsScreen::onMotion(const SDL_MouseMotionEvent& motion, Uint32 ms) {
+    list.touchMove(motion.xrel, motion.yrel, ms);
 }
 
-// Where the close button and the list overlap, the button takes the press:
-// what the finger touches there is the button drawn over the list.
+// Where the close button and the list overlap (the list's last two rows of
+// pixels), the list takes the press.
 void SettingsScreen::onTouchDown(int x, int y) {
-    if (buttonHit(x, y)) {
+    if (list.contains(x, y)) {
+        pageLight.take();
+        list.touchDown();
+    } else if (buttonHit(x, y)) {
         pageLight.take();
         buttonPressed = true;
         drawButton(buttonPressedImage);
-    } else if (list.contains(x, y)) {
-        pageLight.take();
-        list.touchDown();
     }
 }
 
@@ -208,7 +208,7 @@ void SettingsScreen::dropTap() {
 }
 
 // A press of the close button closes the page wherever the finger is lifted.
-void SettingsScreen::onTouchUp(int, int y) {
+void SettingsScreen::onTouchUp(int, int y, Uint32 ms) {
     if (buttonPressed) {
         buttonPressed = false;
         ezx.vibrate(kVibrationMs);
@@ -216,5 +216,5 @@ void SettingsScreen::onTouchUp(int, int y) {
         ScreenSurface.Flip(ScreenSurface.screen);
         running = false;
     }
-    list.touchUp(y);
+    list.touchUp(y, ms);
 }

@@ -23,9 +23,10 @@ public:
 
     void run();
     void dispatchEvents();
-    void onMotion(const SDL_MouseMotionEvent& motion);
+    // Motions and releases with the time they were made (monotonic clock).
+    void onMotion(const SDL_MouseMotionEvent& motion, Uint32 ms);
     void onTouchDown(int x, int y);
-    void onTouchUp(int x, int y);
+    void onTouchUp(int x, int y, Uint32 ms);
     // The touch ending now was too short for a finger's: it taps nothing.
     void dropTap();
 

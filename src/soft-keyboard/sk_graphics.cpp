@@ -7,6 +7,7 @@
 
 #include "data_loaders.h"
 #include "drawing_layer.h"
+#include "missing_files.h"
 #include "sk_internal.h"
 #include "theme_geometry.h"
 
@@ -86,6 +87,7 @@ SDL_Surface* LoadImage(const char* name) {
     SDL_Surface* loaded = LoadImageData(path.c_str());
     if (!loaded) {
         printf("\n SK::LoadImage() >> WARNING: Could not load the image: %s\n", path.c_str());
+        SayThemeImageMissing(path.c_str());
         return nullptr;
     }
     SDL_Surface* image = SDL_DisplayFormatAlpha(loaded);

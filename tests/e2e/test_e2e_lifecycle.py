@@ -134,6 +134,13 @@ class FocusLoss(unittest.TestCase):
                 else:
                     self.assertEqual(START_TRACE + ["mark after focus"] + QUIT_TRACE, run.trace)
 
+    def test_once_the_lock_screen_is_shown_a_queued_regain_does_not_take_the_loss_back(self):
+        script = (Script().focus(400, 0, SDL_APPINPUTFOCUS).focus(400, 1, SDL_APPINPUTFOCUS)
+                  .mark(600, "after focus").quit(800))
+        run = run_program("focus-lost-and-regained", script)
+        self.assertEqual(1, run.returncode, run.describe())
+        self.assertEqual(START_TRACE + focus_loss_trace(100), run.trace)
+
     def test_losing_the_input_focus_while_dark_ends_the_program(self):
         script = Script().focus(7000, 0, SDL_APPINPUTFOCUS).quit(9000)
         run = run_program("focus-dark", script)

@@ -2,7 +2,7 @@
 program on the controlled clock: a tap on the soft keyboard while it slides
 in types the key drawn under it; a tap that stops a gliding list only stops
 it; tap or drag is decided by how far the finger got from where it pressed;
-where the close button overlaps the list, the button wins."""
+where the close button overlaps the list, the list takes the press."""
 
 import os
 import unittest
@@ -118,26 +118,61 @@ class Touches(unittest.TestCase):
                 expected[("SCREEN", "EnableFade")] = enable_fade
                 self.assertEqual(expected, saved_settings(run), run.describe())
 
-    def test_where_the_close_button_overlaps_the_list_the_button_wins(self):
+    def test_a_finger_that_rested_before_lifting_leaves_the_list_where_it_is(self):
+        # The same upward drag, lifted at once or after a rest of a second:
+        # only the first glides on after the release.
+        page = Page()
+        rows = (0, page.list_y, SCREEN_W, LAYOUT["kSettingsButtonY"])
+        for rest_ms, glides in ((20, True), (1000, False), (150, False)):
+            with self.subTest(rest_ms=rest_ms):
+                script = Script()
+                ms = open_settings(script, page, 300)
+                x, y = page.row_centre(2)
+                ms = script.drag(ms, x, y, [(0, -3)] * 4 + [(0, -12)] * 3, release=False)
+                script.shot(ms + rest_ms - 10, Script.WORKDIR + "/lifted.bmp")
+                script.touch_up(ms + rest_ms, x, y - 48)
+                script.shot(ms + rest_ms + 1500, Script.WORKDIR + "/settled.bmp")
+                script.quit(ms + rest_ms + 3000)
+                run = run_program("glide-after-%d" % rest_ms, script)
+                self.assertEqual(1, run.returncode, run.describe())
+                lifted = load_image(run.path("lifted.bmp")).crop(rows)
+                settled = load_image(run.path("settled.bmp")).crop(rows)
+                self.assertEqual(glides, lifted.tobytes() != settled.tobytes(), run.describe())
+
+    def test_where_the_close_button_overlaps_the_list_the_list_takes_the_press(self):
         page = Page()
         button_y, list_bottom = LAYOUT["kSettingsButtonY"], LAYOUT["kSettingsListBottom"]
         self.assertLess(button_y, list_bottom, "the button and the list no longer overlap")
-        for y in range(button_y, list_bottom + 1):
+        for y in range(button_y, list_bottom + 2):
+            closes = y > list_bottom
             with self.subTest(y=y):
                 script = Script()
                 ms = open_settings(script, page, 300)
-                tap(script, ms, (SCREEN_W // 2, y))
+                # A drag, not a tap: a tap there may activate the row whose
+                # span reaches down to it. The list follows the drag; the
+                # button's press closes the page where it is lifted.
+                script.shot(ms - 100, Script.WORKDIR + "/before.bmp")
+                script.drag(ms, SCREEN_W // 2, y, [(0, -20)] * 3)
+                script.shot(ms + 1000, Script.WORKDIR + "/after.bmp")
                 script.mark(ms + 4000, "lock screen lit")
                 script.mark(ms + 8000, "later")
                 script.quit(ms + 9000)
                 run = run_program("touch-close-overlap-%d" % y, script)
                 self.assertEqual(1, run.returncode, run.describe())
                 trace = run.trace
-                # Back on the lock screen the light time runs out: it goes dark.
+                # Back on the lock screen the light time runs out and it goes
+                # dark; while the page stays open it does not.
                 between = trace[trace.index("mark lock screen lit"):trace.index("mark later")]
-                self.assertIn("lcd-sleep 0", between, run.describe())
+                self.assertEqual(closes, "lcd-sleep 0" in between, run.describe())
+                # The close vibrates once more than the page's opening.
+                self.assertEqual(3 if closes else 2, trace.count("vibrate 50"), run.describe())
                 self.assertEqual(SAVED_DEFAULTS, saved_settings(run), run.describe())
-
+                if not closes:
+                    # The drag scrolled the list.
+                    rows = (0, page.list_y, SCREEN_W, button_y)
+                    before = load_image(run.path("before.bmp")).crop(rows)
+                    after = load_image(run.path("after.bmp")).crop(rows)
+                    self.assertNotEqual(before.tobytes(), after.tobytes(), run.describe())
 
 if __name__ == "__main__":
     unittest.main()

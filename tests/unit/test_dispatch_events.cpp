@@ -354,19 +354,12 @@ TEST_F(DispatchTest, DarkWaitRetriesAfterAFailedWaitWithoutSpinning) {
     EXPECT_GE(fake_clock::waitedMs(), 500u);
 }
 
-// A loss of the input focus whose regain is already queued (as SDL 1.2 on
-// SDL 2 reports the opening of a window on its dummy driver) does nothing
-// either.
 TEST_F(DispatchTest, FocusEventsOtherThanInputFocusLossDoNothing) {
     const std::vector<std::vector<SDL_Event>> cases = {
         {fake_clock::active(1, SDL_APPINPUTFOCUS)},
         {fake_clock::active(0, SDL_APPMOUSEFOCUS)},
         {fake_clock::active(0, SDL_APPACTIVE)},
         {fake_clock::active(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)},
-        {fake_clock::active(0, SDL_APPINPUTFOCUS), fake_clock::active(1, SDL_APPINPUTFOCUS)},
-        {fake_clock::active(0, SDL_APPMOUSEFOCUS), fake_clock::active(0, SDL_APPINPUTFOCUS),
-         fake_clock::active(1, SDL_APPMOUSEFOCUS),
-         fake_clock::active(1, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)},
     };
     for (int lit : {1, 0}) {
         for (size_t i = 0; i < cases.size(); ++i) {
@@ -433,6 +426,42 @@ TEST_F(DispatchExitTest, LosingInputFocusRestoresTheDisplayAndExits) {
             EXPECT_EQ(ReadLines(trace), want);
         }
     }
+}
+
+// A loss whose regain is already queued is taken back only where SDL 1.2 on
+// SDL 2 reports the opening of its window so, before the first frame; on
+// the classic library, and once a frame has been shown, it ends the program.
+TEST_F(DispatchExitTest, AQueuedRegainTakesTheLossBackOnlyOnSdl2BeforeTheFirstFrame) {
+    const std::vector<std::vector<SDL_Event>> cases = {
+        {fake_clock::active(0, SDL_APPINPUTFOCUS), fake_clock::active(1, SDL_APPINPUTFOCUS)},
+        {fake_clock::active(0, SDL_APPMOUSEFOCUS), fake_clock::active(0, SDL_APPINPUTFOCUS),
+         fake_clock::active(1, SDL_APPMOUSEFOCUS),
+         fake_clock::active(1, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)},
+    };
+    for (bool shown : {false, true}) {
+        const bool takenBack = LinkedLibraryIsOnSdl2() && !shown;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "first frame shown " << shown << " case " << i);
+            app.firstFrameShown = shown;
+            const auto dispatch = [&] {
+                for (SDL_Event e : cases[i])
+                    SDL_PushEvent(&e);
+                app.dispatchEvents();
+            };
+            if (takenBack) {
+                dispatch();
+                EXPECT_TRUE(app.running);
+            } else {
+                EXPECT_EXIT(
+                    {
+                        dispatch();
+                        std::exit(3);
+                    },
+                    testing::ExitedWithCode(1), "");
+            }
+        }
+    }
+    app.firstFrameShown = false;
 }
 
 TEST_F(DispatchExitTest, SdlQuitWhileDarkQuitsAtOnce) {

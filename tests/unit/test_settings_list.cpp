@@ -79,8 +79,8 @@ TEST_F(SettingsListTest, MotionBeyondAHardLimitMovesNothingAndRecordsNothing) {
         const int atLimit = list.scrollPos;
         const int count = list.deltaCount;
         const int newest = list.recentDeltas[2];
-        list.touchMove(0, direction * 7);
-        list.touchMove(0, direction * 3);
+        list.touchMove(0, direction * 7, 0);
+        list.touchMove(0, direction * 3, 0);
         EXPECT_EQ(list.scrollPos, atLimit);
         EXPECT_EQ(list.deltaCount, count);
         EXPECT_EQ(list.recentDeltas[2], newest);
@@ -94,7 +94,7 @@ TEST_F(SettingsListTest, ContentShorterThanTheListNeverScrollsNorFlows) {
     layOut(list, backdrop, {60, 60}, kHeight);
     dragBy(list, {-30, -30, -30});
     EXPECT_EQ(list.scrollPos, 0);
-    list.touchUp(300);
+    list.touchUp(300, 0);
     EXPECT_TRUE(list.flowing);
     list.selfFlow(true);
     EXPECT_FALSE(list.flowing);
@@ -108,7 +108,7 @@ TEST_F(SettingsListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwe
     list.scrollPos = 250;
     dragBy(list, {10, 12, 14});
     ASSERT_EQ(list.scrollPos, 250 - 36);
-    list.touchUp(300);
+    list.touchUp(300, 0);
     ASSERT_TRUE(list.flowing);
 
     const std::vector<int> positions = runFlow(list);
@@ -125,6 +125,47 @@ TEST_F(SettingsListTest, FlingOfTenTwelveFourteenGlidesSeventyEightPixelsOverTwe
     EXPECT_EQ(list.flowSpeed, 0);
     EXPECT_EQ(list.deltaCount, 0);
     forgetRows(list);
+}
+
+// The glide's speed comes from the motions of the last kGlideWindowMs before
+// the release; older ones count as no motion. A finger that rested before
+// lifting leaves the list where it is.
+struct GlideCase {
+    const char* what;
+    Uint32 motionTimes[3];  // of the deltas 10, 12 and 14
+    Uint32 releaseMs;
+    int firstStep;  // the glide's first frame, 0 for none
+};
+
+TEST_F(SettingsListTest, TheGlideTakesOnlyTheMotionOfTheLastHundredMilliseconds) {
+    const GlideCase cases[] = {
+        {"lifted while moving", {1000, 1020, 1040}, 1060, 12},
+        {"the oldest at the window's edge", {1000, 1020, 1040}, 1100, 12},
+        {"the oldest just past it", {1000, 1020, 1040}, 1101, (12 + 14) / 3},
+        {"only the newest within it", {1000, 1020, 1040}, 1130, 14 / 3},
+        {"rested a second before lifting", {1000, 1020, 1040}, 2040, 0},
+        {"rested just past the window", {1000, 1020, 1040}, 1141, 0},
+        {"across the clock's wrap", {0xFFFFFFF0u, 0xFFFFFFFAu, 4}, 20, 12},
+    };
+    for (const GlideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsList list;
+        layOut(list, backdrop, kTenRows, kHeight);
+        list.scrollPos = 250;
+        list.touchDown();
+        list.touchMove(SettingsList::kTapSlop + 1, 0, c.motionTimes[0]);
+        const int deltas[3] = {10, 12, 14};
+        for (int i = 0; i < 3; ++i)
+            list.touchMove(0, deltas[i], c.motionTimes[i]);
+        ASSERT_EQ(list.scrollPos, 250 - 36);
+        list.touchUp(300, c.releaseMs);
+        ASSERT_TRUE(list.flowing);
+        list.selfFlow(true);
+        EXPECT_EQ(250 - 36 - list.scrollPos, c.firstStep);
+        runFlow(list);
+        EXPECT_FALSE(list.flowing);
+        forgetRows(list);
+    }
 }
 
 struct FlowCase {
@@ -150,7 +191,7 @@ TEST_F(SettingsListTest, FlowsStopAtHardLimitsAndSpringBackIntoTheRestRange) {
         layOut(list, backdrop, kTenRows, kHeight);
         list.scrollPos = c.start;
         dragBy(list, c.deltas);
-        list.touchUp(300);
+        list.touchUp(300, 0);
         EXPECT_EQ(runFlow(list), c.expected);
         EXPECT_FALSE(list.flowing);
         EXPECT_FALSE(list.atEdge);
@@ -163,7 +204,7 @@ TEST_F(SettingsListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     layOut(list, backdrop, kTenRows, kHeight);
     list.scrollPos = -25;
     dragBy(list, {0});
-    list.touchUp(300);
+    list.touchUp(300, 0);
     list.selfFlow(true);
     ASSERT_EQ(list.scrollPos, -20);
     ASSERT_TRUE(list.atEdge);
@@ -172,7 +213,7 @@ TEST_F(SettingsListTest, PressDuringTheSpringBackStopsTheListWhereItIs) {
     EXPECT_FALSE(list.flowing);
     EXPECT_FALSE(list.atEdge);
     EXPECT_EQ(list.scrollPos, -20);
-    list.touchUp(kListY + 300);  // a tap below every row
+    list.touchUp(kListY + 300, 0);  // a tap below every row
     EXPECT_FALSE(list.flowing);
     EXPECT_EQ(list.scrollPos, -20);
     forgetRows(list);
@@ -209,10 +250,10 @@ TEST_F(SettingsListTest, TapOrDragIsDecidedByHowFarTheFingerGotFromThePress) {
         layOut(list, backdrop, kTenRows, kHeight);
         list.touchDown();
         for (const auto& [dx, dy] : c.motions)
-            list.touchMove(dx, dy);
+            list.touchMove(dx, dy, 0);
         EXPECT_EQ(list.dragging, c.drag);
         EXPECT_EQ(list.tracking, !c.drag);
-        list.touchUp(releaseY);
+        list.touchUp(releaseY, 0);
         const int tappedRow = c.drag ? -1 : 2;
         for (int row = 0; row < 10; ++row)
             EXPECT_EQ(list.items[row].yesNo, row == tappedRow) << row;
@@ -240,13 +281,13 @@ TEST_F(SettingsListTest, ATapThatStopsAGlideOnlyStopsIt) {
         layOut(list, backdrop, kTenRows, kHeight);
         list.scrollPos = 100;
         dragBy(list, c.drag);
-        list.touchUp(rowTwoY);
+        list.touchUp(rowTwoY, 0);
         for (int i = 0; i < c.framesBeforeTap; ++i)
             list.selfFlow(true);
         ASSERT_TRUE(list.flowing);
         const int stoppedAt = list.scrollPos;
         list.touchDown();
-        list.touchUp(rowTwoY);
+        list.touchUp(rowTwoY, 0);
         EXPECT_FALSE(list.flowing);
         EXPECT_EQ(list.scrollPos, stoppedAt);
         for (int row = 0; row < 10; ++row)
@@ -254,7 +295,7 @@ TEST_F(SettingsListTest, ATapThatStopsAGlideOnlyStopsIt) {
         EXPECT_EQ(host::simulatedDevice().vibrations, 0);
         // The list is still now: the next tap is a tap.
         list.touchDown();
-        list.touchUp(rowTwoY);
+        list.touchUp(rowTwoY, 0);
         EXPECT_EQ(host::simulatedDevice().vibrations, 1);
         host::resetSimulatedDevice();
         forgetRows(list);
@@ -284,7 +325,7 @@ TEST_F(SettingsListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
         const int pressY = kListY + 1;  // where the press went down does not matter
         ASSERT_TRUE(list.contains(kListX, pressY));
         list.touchDown();
-        list.touchUp(c.releaseY);
+        list.touchUp(c.releaseY, 0);
         for (int row = 0; row < 10; ++row)
             EXPECT_EQ(list.items[row].yesNo, row == c.row) << row;
         EXPECT_EQ(list.scrollPos, c.scrollPos);
@@ -295,11 +336,11 @@ TEST_F(SettingsListTest, TheTappedRowIsFoundByTheReleaseYAlone) {
 TEST_F(SettingsListTest, ATapVibratesOnceAndAReleaseWithoutPressDoesNothing) {
     SettingsList list;
     layOut(list, backdrop, kTenRows, kHeight);
-    list.touchUp(kInnerTop + 10);
+    list.touchUp(kInnerTop + 10, 0);
     EXPECT_FALSE(list.items[0].yesNo);
     EXPECT_EQ(host::simulatedDevice().vibrations, 0);
     list.touchDown();
-    list.touchUp(kInnerTop + 10);
+    list.touchUp(kInnerTop + 10, 0);
     EXPECT_TRUE(list.items[0].yesNo);
     EXPECT_EQ(host::simulatedDevice().lastVibrationMs, 50);
     EXPECT_EQ(host::simulatedDevice().vibrations, 1);
@@ -407,12 +448,12 @@ TEST_F(SettingsConfiguredListTest, WithoutItsFontTheListHasFlatRowsAndStillWorks
     EXPECT_EQ(list.contentHeight, 9 * 6);
     dragBy(list, {-20, -20});
     EXPECT_EQ(list.scrollPos, 0);
-    list.touchUp(100);
+    list.touchUp(100, 0);
     list.selfFlow(true);
     EXPECT_FALSE(list.flowing);
     // Each row is a line one pixel high; a tap on it still flips the value.
     list.touchDown();
-    list.touchUp(27 + 5 + 2 * 6);
+    list.touchUp(27 + 5 + 2 * 6, 0);
     EXPECT_TRUE(list.items[2].yesNo != Read(keys::EnableFade));
 }
 

@@ -185,12 +185,14 @@ struct PressCase {
     bool pressesButton;
 };
 
-TEST_F(ScreenPageTest, WhereTheButtonOverlapsTheListTheButtonTakesThePress) {
-    // The list ends at y 279 and the button begins at 278.
+TEST_F(ScreenPageTest, WhereTheButtonOverlapsTheListTheListTakesThePress) {
+    // The list ends at y 279 and the button begins at 278: a press on those
+    // two rows goes to the list, however the button is drawn.
     const PressCase cases[] = {
         {button.centreX(), button.y - 1, true, false},
-        {button.centreX(), button.y, false, true},
-        {button.centreX(), theme::kSettingsListBottom, false, true},
+        {button.centreX(), button.y, true, false},
+        {120, 278, true, false},
+        {button.centreX(), theme::kSettingsListBottom, true, false},
         {button.x - 1, theme::kSettingsListBottom, true, false},
         {button.centreX(), theme::kSettingsListBottom + 1, false, true},
         {button.x, button.y + button.h, false, true},

@@ -87,9 +87,9 @@ inline void layOut(SettingsList& list, SDL_Surface* backdrop, const std::vector<
 // finger is not lifted.
 inline void dragBy(SettingsList& list, const std::vector<int>& deltas) {
     list.touchDown();
-    list.touchMove(SettingsList::kTapSlop + 1, 0);
+    list.touchMove(SettingsList::kTapSlop + 1, 0, 0);
     for (int d : deltas)
-        list.touchMove(0, d);
+        list.touchMove(0, d, 0);
 }
 
 // Runs the flow one frame at a time as the page's loop does, and returns the
