@@ -2,21 +2,34 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <mutex>
-#include <thread>
 
 #include "platform.h"
 
 namespace quit_signals {
 namespace {
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGABRT, SIGFPE,    SIGILL,
-                                 SIGSYS,  SIGTRAP, SIGXCPU, SIGVTALRM, SIGPROF};
+// Linux numbers its standard signals 1 to 31 on every architecture; the
+// real-time ones follow from SIGRTMIN, after the C library's own.
+constexpr int kLastStandardSignal = 31;
+
+// Calls `visit` with every signal number of the system.
+template <typename Visit>
+void ForEachSignal(Visit visit) {
+    for (int number = 1; number <= kLastStandardSignal; ++number)
+        visit(number);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        visit(number);
+}
+
+// Ignored signals whose default action ignores them already: they keep it.
+bool DefaultIgnores(int number) {
+    return number == SIGCHLD || number == SIGCONT || number == SIGURG || number == SIGWINCH;
+}
 
 // The last gasp runs here, so that a stack overflow, which leaves no room on
 // the thread's own stack, is caught too.
@@ -27,6 +40,11 @@ alignas(16) char crashStack[kCrashStackBytes];
 // stores only, which stay async-signal-safe on every target.
 std::atomic<int> received{0};
 int wakePipe[2] = {-1, -1};
+// Set by Install, before any other thread runs.
+bool watcherMissing = false;
+
+// Taken by the first entrant of the crash handler.
+std::atomic_flag crashTaken = ATOMIC_FLAG_INIT;
 
 // Held while the watcher puts an event into SDL's queue, so that SDL_Quit
 // never runs under it.
@@ -36,8 +54,9 @@ bool sdlWakeups = true;
 sigset_t MakeSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : kQuitSignals)
-        sigaddset(&set, signal);
+    ForEachSignal([&set](int number) {
+        if (KindOf(number) == Kind::Quit) sigaddset(&set, number);
+    });
     return set;
 }
 
@@ -65,7 +84,7 @@ void PostSdlQuit() {
     SDL_PushEvent(&quit);
 }
 
-[[noreturn]] void Watch() {
+[[noreturn]] void* Watch(void*) {
     for (;;) {
         if (sigwaitinfo(&Set(), nullptr) < 0) continue;  // interrupted
         Record();
@@ -81,13 +100,22 @@ void SetDisposition(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
-// The restore that the orderly way out would make, with what was prepared at
-// start; then the signal goes on with its default action (SA_RESETHAND put
-// it back on entry): raised again it is pending until the handler returns,
-// and a fault that returns here faults again. Either way the process ends by
-// that signal.
+// A later entrant of the crash handler: the first one restores and ends the
+// process. Every signal is blocked here, so nothing but the end wakes it.
+[[noreturn]] void WaitForTheEnd() {
+    for (;;)
+        pause();
+}
+
+// The first entrant makes the restore that the orderly way out would make,
+// with what was prepared at start; then the signal goes on with its default
+// action: raised again, it is pending, blocked, until the handler returns and
+// then ends the process before the interrupted code (a fault's instruction
+// included) runs again. Async-signal-safe throughout.
 void OnCrashSignal(int signal) {
+    if (crashTaken.test_and_set()) WaitForTheEnd();
     devices::restoreFromSignal();
+    SetDisposition(signal, SIG_DFL);
     raise(signal);
 }
 
@@ -98,12 +126,55 @@ void InstallCrashHandler() {
     sigaltstack(&stack, nullptr);
     struct sigaction action {};
     action.sa_handler = OnCrashSignal;
-    sigfillset(&action.sa_mask);  // nothing else runs meanwhile
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
-    for (int signal : kCrashSignals)
-        sigaction(signal, &action, nullptr);
+    sigfillset(&action.sa_mask);  // nothing else runs meanwhile on this thread
+    action.sa_flags = SA_ONSTACK;
+    ForEachSignal([&action](int number) {
+        if (KindOf(number) == Kind::Crash) sigaction(number, &action, nullptr);
+    });
+}
+
+void IgnoreSignals() {
+    ForEachSignal([](int number) {
+        if (KindOf(number) == Kind::Ignored && !DefaultIgnores(number))
+            SetDisposition(number, SIG_IGN);
+    });
+}
+
+// Without the watcher the quit signals are taken by their handler on
+// whichever thread they interrupt.
+void StartWatcher() {
+    pthread_t watcher;
+    watcherMissing = pthread_create(&watcher, nullptr, Watch, nullptr) != 0;
+    if (watcherMissing) {
+        pthread_sigmask(SIG_UNBLOCK, &Set(), nullptr);
+    } else {
+        pthread_detach(watcher);
+    }
 }
 }  // namespace
+
+Kind KindOf(int number) {
+    switch (number) {
+    case SIGTERM:
+    case SIGINT:
+    case SIGHUP:
+    case SIGQUIT: return Kind::Quit;
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGABRT:
+    case SIGFPE:
+    case SIGILL:
+    case SIGSYS:
+    case SIGTRAP:
+    case SIGSTKFLT:
+    case SIGXCPU:
+    case SIGVTALRM:
+    case SIGPROF: return Kind::Crash;
+    case SIGKILL:
+    case SIGSTOP: return Kind::Uncatchable;
+    default: return Kind::Ignored;
+    }
+}
 
 const sigset_t& Set() {
     static const sigset_t set = MakeSet();
@@ -112,20 +183,24 @@ const sigset_t& Set() {
 
 void Install() {
     InstallCrashHandler();
-    for (int signal : kIgnoredSignals)
-        SetDisposition(signal, SIG_IGN);
+    IgnoreSignals();
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-    for (int signal : kQuitSignals)
-        SetDisposition(signal, OnQuitSignal);
+    ForEachSignal([](int number) {
+        if (KindOf(number) == Kind::Quit) SetDisposition(number, OnQuitSignal);
+    });
     // Blocked before the watcher starts, so that it and every later thread
     // inherit the mask and only the watcher (or a wait that unblocks the
     // set) takes them.
     pthread_sigmask(SIG_BLOCK, &Set(), nullptr);
-    std::thread(Watch).detach();
+    StartWatcher();
 }
 
 bool Received() {
     return received.load() != 0;
+}
+
+bool WatcherMissing() {
+    return watcherMissing;
 }
 
 int WakeDescriptor() {

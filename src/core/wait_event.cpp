@@ -22,25 +22,30 @@ std::vector<int>& inputDescriptors() {
     return descriptors;
 }
 
+void PostQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// Without the signal watcher nobody else queues the SDL_QUIT of a quit
+// signal: every look at the queue does, while none is queued.
+void QueueQuitOfSignal() {
+    if (!quit_signals::WatcherMissing() || !quit_signals::Received()) return;
+    SDL_Event queued;
+    if (SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_QUITMASK) == 0) PostQuit();
+}
+
 // Checks SDL's queue after pumping it: 1 with an event, 0 without, -1 when
 // SDL cannot deliver events.
 // Without `event` the event is left in the queue.
 int TakeQueuedEvent(SDL_Event* event) {
     PlatformPumpInput();
     SDL_PumpEvents();
+    QueueQuitOfSignal();
     SDL_Event peeked;
     return SDL_PeepEvents(event ? event : &peeked, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT,
                           SDL_ALLEVENTS);
-}
-
-// A quit signal taken inside the sleep ran its handler on this thread, which
-// records it but leaves SDL alone: its SDL_QUIT is queued here (the signal
-// watcher queues one of its own when it takes the signal; a second does no
-// harm on the way out).
-void PostQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
 }
 
 int RemainingMs(Uint32 startMs, int timeoutMs) {
@@ -49,16 +54,20 @@ int RemainingMs(Uint32 startMs, int timeoutMs) {
     return passed >= timeoutMs ? 0 : timeoutMs - passed;
 }
 
-// Without descriptors: SDL's own wait, or with a time limit, polling.
+// Without descriptors: SDL's own wait, or polling as SDL's wait does, with a
+// time limit or without the signal watcher (whose SDL_QUIT alone would end
+// SDL's wait).
 int FallbackWait(SDL_Event* event, int timeoutMs) {
-    if (timeoutMs < 0) return SDL_WaitEvent(event);
+    if (timeoutMs < 0 && !quit_signals::WatcherMissing()) return SDL_WaitEvent(event);
     const Uint32 startMs = NowMs();
     for (;;) {
         const int found = TakeQueuedEvent(event);
         if (found != 0) return found > 0 ? 1 : 0;
         const int remaining = RemainingMs(startMs, timeoutMs);
         if (remaining == 0) return 0;
-        SDL_Delay(std::min(static_cast<Uint32>(remaining), kFallbackStepMs));
+        const bool unlimited = remaining == kWaitForever;
+        SDL_Delay(unlimited ? kFallbackStepMs
+                            : std::min(static_cast<Uint32>(remaining), kFallbackStepMs));
     }
 }
 }  // namespace
@@ -78,6 +87,7 @@ void FindInputDescriptors() {
 
 int PollEvent(SDL_Event* event) {
     PlatformPumpInput();
+    QueueQuitOfSignal();
     return SDL_PollEvent(event);
 }
 
@@ -109,6 +119,10 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
         if (remaining == 0) break;
         const bool quitBefore = quit_signals::Received();
         WaitForInput(fds, count, remaining);
+        // A quit signal taken inside the sleep ran its handler on this
+        // thread, which records it but leaves SDL alone: its SDL_QUIT is
+        // queued here (the signal watcher queues one of its own when it takes
+        // the signal; a second does no harm on the way out).
         if (!quitBefore && quit_signals::Received()) PostQuit();
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -3,11 +3,12 @@ SIGINT, SIGHUP, SIGQUIT) takes the orderly way out from every state of the
 program (lit, dark, settings page, number keyboard, key capture): display,
 LCD sleep time and backlight restored, the clock's position saved, exit
 status 1. On the settings page the values of the visit are saved too, as
-closing the page would save them. SIGPIPE, SIGUSR1 and SIGUSR2 do nothing,
-and a standard output that is a broken pipe does not stop the orderly way
-out. A crash signal (SIGSEGV and the others that end a process) makes the
-last-gasp restore and still ends the process by that signal; SIGTSTP,
-SIGTTIN and SIGTTOU do not stop it.
+closing the page would save them. Every other signal of the system's range
+but SIGKILL and SIGSTOP (SIGPIPE, SIGUSR1, SIGPWR, the real-time signals ...)
+does nothing, and a standard output that is a broken pipe does not stop the
+orderly way out. A crash signal (SIGSEGV and the others that end a process)
+makes the last-gasp restore and still ends the process by that signal;
+SIGTSTP, SIGTTIN and SIGTTOU do not stop it.
 
 The crash tests keep core files out of the tree (no core dumps for the
 programs they start). In the sanitizer build the program's own crash handler
@@ -22,16 +23,12 @@ import unittest
 
 import emulation
 
-from vorla_e2e import (BANNER, DARK_QUIT_TRACE, ENABLE_FADE, HANG_GUARD_S, KEY_OK,
-                       LAST_GASP_TRACE, LIGHT_TIME, LIGHT_UP_KEY, PROGRAM, QUIT_TRACE,
-                       START_TRACE, SOURCE_DIR, Geometry, Page, Script, Started, fresh_workdir,
-                       fade_in_trace, needs_theme, open_settings, program_env, read_lines,
-                       saved_settings, scroll_to_end, tap)
+from vorla_e2e import (BANNER, CRASH_SIGNALS, DARK_QUIT_TRACE, ENABLE_FADE, HANG_GUARD_S,
+                       IGNORED_SIGNALS, KEY_OK, LAST_GASP_TRACE, LIGHT_TIME, LIGHT_UP_KEY, PROGRAM,
+                       QUIT_SIGNALS, QUIT_TRACE, START_TRACE, SOURCE_DIR, Geometry, Page, Script,
+                       Started, fresh_workdir, fade_in_trace, needs_theme, open_settings,
+                       program_env, read_lines, saved_settings, scroll_to_end, signal_name, tap)
 
-QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
-IGNORED_SIGNALS = [signal.SIGPIPE, signal.SIGUSR1, signal.SIGUSR2]
-CRASH_SIGNALS = [signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL,
-                 signal.SIGSYS, signal.SIGTRAP, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF]
 STOP_SIGNALS = [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]
 # How long a program that takes a quit signal at once may take to end.
 AT_ONCE_GUARD_S = 10
@@ -40,10 +37,24 @@ AT_ONCE_GUARD_S = 10
 SAVED_BY_THE_VISIT = saved_settings({("SCREEN", "EnableFade"): False})
 
 
+# Under a cross build's emulator (qemu-user) the signals sent reach the
+# emulator, which keeps some of the host's real-time signals for itself and
+# hands the others on under other numbers: there only the standard ones are
+# sent from outside (the unit tests raise every signal inside the program).
+SENT_IGNORED_SIGNALS = [signum for signum in IGNORED_SIGNALS
+                        if signum < signal.SIGRTMIN or not emulation.emulator()]
+
+
 def started_lit(name, **kwargs):
     started = Started(name, **kwargs)
-    started.wait_for_trace("backlight 100")
+    wait_until_lit(started)
     return started
+
+
+def wait_until_lit(started):
+    # The backlight is set before main, the signal table at its start.
+    started.wait_for_trace("backlight 100")
+    started.wait_for(lambda: started.handles_signal(signal.SIGTERM), "signal handlers")
 
 
 def settings_script(then):
@@ -117,16 +128,26 @@ class QuitSignals(unittest.TestCase):
                                      {key: run.config.get(key) for key in SAVED_BY_THE_VISIT},
                                      run.describe())
 
-    def test_pipe_and_user_signals_do_not_end_the_program(self):
-        started = started_lit("ignored")
-        for signum in IGNORED_SIGNALS:
-            started.process.send_signal(signum)
-        time.sleep(0.5)
-        if not started.running():
-            self.fail(started.finish().describe())
-        self.assertNotIn("vibrate 50", started.trace)
-        started.process.send_signal(signal.SIGTERM)
-        self.assert_orderly_end(started.finish())
+    def test_every_ignored_signal_leaves_the_program_running_lit_and_dark(self):
+        # Lit for a minute, or dark after a second.
+        for state, light_time, wait in (("lit", 60, wait_until_lit), ("dark", 1, wait_until_dark)):
+            with self.subTest(state):
+                started = Started("ignored-" + state, config={("FPS", "LightTime"): light_time})
+                self.addCleanup(started.stop)
+                wait(started)
+                before = started.trace
+                for signum in SENT_IGNORED_SIGNALS:
+                    started.process.send_signal(signum)
+                    if not started.running():
+                        self.fail("ended by %s:\n%s" % (signal_name(signum),
+                                                         started.finish().describe()))
+                time.sleep(0.5)
+                if not started.running():
+                    self.fail(started.finish().describe())
+                self.assertEqual(before, started.trace, "nothing done")
+                started.process.send_signal(signal.SIGTERM)
+                self.assert_orderly_end(started.finish(),
+                                        QUIT_TRACE if state == "lit" else DARK_QUIT_TRACE)
 
     def test_a_broken_standard_output_does_not_stop_the_way_out(self):
         workdir = fresh_workdir("broken-stdout")

@@ -14,6 +14,7 @@ import ctypes.util
 import os
 import re
 import shutil
+import signal
 import subprocess
 import time
 import unittest
@@ -103,6 +104,56 @@ DARK_QUIT_TRACE = quit_trace(brightness=0)
 # What a crash restores with the defaults: the orderly end's requests, but
 # for the pulse and the current level that the LCD sleep time re-applies.
 LAST_GASP_TRACE = ["screen on", "lcd-sleep 30", "backlight 100"]
+
+# The program's signal table as the tests expect it. Every other signal of
+# the system's range (1 to 31 and SIGRTMIN to SIGRTMAX; 32 and 33 between
+# them are the C library's own) but SIGKILL and SIGSTOP is ignored: it leaves
+# the program running as it was.
+QUIT_SIGNALS = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
+CRASH_SIGNALS = [signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGFPE, signal.SIGILL,
+                 signal.SIGSYS, signal.SIGTRAP, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF,
+                 signal.SIGSTKFLT]
+UNCATCHABLE_SIGNALS = [signal.SIGKILL, signal.SIGSTOP]
+EVERY_SIGNAL = list(range(1, 32)) + list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+IGNORED_SIGNALS = [signum for signum in EVERY_SIGNAL
+                   if signum not in QUIT_SIGNALS + CRASH_SIGNALS + UNCATCHABLE_SIGNALS]
+# The signals that a fault raises in the thread that made it.
+SYNCHRONOUS_SIGNALS = [signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+                       signal.SIGTRAP, signal.SIGSYS]
+
+
+def signal_name(signum):
+    try:
+        return signal.Signals(signum).name
+    except ValueError:
+        return "SIGRTMIN+%d" % (signum - signal.SIGRTMIN)
+
+
+def thread_masks(pid):
+    """{thread id: (blocked, pending)} signal sets of a process's threads, as
+    bit masks (bit n-1 for signal n); {} once it has ended."""
+    masks = {}
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except FileNotFoundError:
+        return masks
+    for task in tasks:
+        fields = {}
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    name, _, value = line.partition(":")
+                    fields[name] = value.strip()
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        if "SigBlk" in fields:
+            masks[int(task)] = (int(fields["SigBlk"], 16), int(fields["SigPnd"], 16))
+    return masks
+
+
+def signal_bit(signum):
+    return 1 << (signum - 1)
+
 
 # The configuration that shows both panels at start-up.
 BOTH_PANELS_SHOWN = {("WDG_UNLOCK", "StartupVisible"): True,

@@ -11,8 +11,9 @@ import signal
 import time
 import unittest
 
-from vorla_e2e import (DARK_QUIT_TRACE, KEY_OK, START_TRACE, Script, Started,
-                       fade_in_trace, fade_out_trace, run_program)
+from vorla_e2e import (CRASH_SIGNALS, DARK_QUIT_TRACE, IGNORED_SIGNALS, KEY_OK, QUIT_SIGNALS,
+                       QUIT_TRACE, START_TRACE, Script, Started, fade_in_trace, fade_out_trace,
+                       run_program, signal_name)
 
 BACKLIGHT = "sys/class/backlight/panel"
 KEYLIGHT = "sys/class/leds/gpio-keys::kbd_backlight"
@@ -205,6 +206,89 @@ class OnADevice(unittest.TestCase):
                           "vorla: vibrator: none",
                           "vorla: oom_score_adj: -1000",
                           "vorla: touch: none"], lines)
+
+
+# What the last gasp sends on the fake tree with the defaults: the plain
+# files take neither FBIOBLANK nor VT_UNLOCKSWITCH; what counts is that both
+# were sent.
+LAST_GASP_LINES = ["fbblank 0 failed", "blank-timeout 1", "backlight %d" % MAX_BRIGHTNESS,
+                   "vt-unlock failed"]
+
+
+def start_on_tree(name, state):
+    """The program on a fake tree of its own, lit for a minute or dark after
+    a second, once it is in that state; with core files off."""
+    root = os.path.join(os.environ["VORLA_E2E_WORK"], name + "-root")
+    shutil.rmtree(root, ignore_errors=True)
+    build_tree(root)
+    core_limit = resource.getrlimit(resource.RLIMIT_CORE)
+    resource.setrlimit(resource.RLIMIT_CORE, (0, core_limit[1]))
+    try:
+        started = Started(name, config={("FPS", "LightTime"): 60 if state == "lit" else 1},
+                          shim=False, extra_env=linux_env(root))
+    finally:
+        resource.setrlimit(resource.RLIMIT_CORE, core_limit)
+    return started, root
+
+
+def wait_for_state(started, state):
+    if state == "lit":
+        started.wait_for_trace("backlight %d" % MAX_BRIGHTNESS)
+    else:
+        started.wait_for_trace("blank-timeout 0")
+        started.wait_for(lambda: started.trace.count("fbblank 4 failed") == 2, "the dark screen")
+    started.wait_for(lambda: started.handles_signal(signal.SIGTERM), "signal handlers")
+
+
+class EverySignal(unittest.TestCase):
+    """Every signal of the system's range but SIGKILL and SIGSTOP, lit and
+    dark: a quit signal restores the devices in order, a crash signal by the
+    last gasp, and every other one leaves them as they were."""
+
+    STATES = ("lit", "dark")
+
+    def quit_trace(self, state):
+        return linux_trace(QUIT_TRACE if state == "lit" else DARK_QUIT_TRACE)
+
+    def test_every_ignored_signal_leaves_the_program_and_the_devices_as_they_were(self):
+        for state in self.STATES:
+            with self.subTest(state):
+                started, root = start_on_tree("ignored-" + state, state)
+                self.addCleanup(started.stop)
+                wait_for_state(started, state)
+                before = (started.trace, read(root, BACKLIGHT + "/brightness"))
+                for signum in IGNORED_SIGNALS:
+                    started.process.send_signal(signum)
+                time.sleep(0.5)
+                if not started.running():
+                    self.fail(started.finish().describe())
+                self.assertEqual(before, (started.trace, read(root, BACKLIGHT + "/brightness")))
+                started.process.send_signal(signal.SIGTERM)
+                run = started.finish()
+                self.assertEqual(1, run.returncode, run.describe())
+                self.assertEqual(self.quit_trace(state), run.trace[-len(self.quit_trace(state)):])
+
+    # The programs of a state run side by side.
+    def test_every_quit_and_crash_signal_restores_the_devices(self):
+        for state in self.STATES:
+            started = {signum: start_on_tree("%s-%s" % (state, signal_name(signum)), state)
+                       for signum in QUIT_SIGNALS + CRASH_SIGNALS}
+            for program, _ in started.values():
+                self.addCleanup(program.stop)
+            for signum, (program, root) in started.items():
+                with self.subTest(state, signal=signal_name(signum)):
+                    wait_for_state(program, state)
+                    program.process.send_signal(signum)
+                    run = program.finish()
+                    if signum in QUIT_SIGNALS:
+                        self.assertEqual(1, run.returncode, run.describe())
+                        expected = self.quit_trace(state)
+                    else:
+                        self.assertEqual(-signum, run.returncode, run.describe())
+                        expected = LAST_GASP_LINES
+                    self.assertEqual(expected, run.trace[-len(expected):], run.describe())
+                    self.assertEqual("%d\n" % MAX_BRIGHTNESS,
+                                     read(root, BACKLIGHT + "/brightness"))
 
 
 def kernel_wait(pid):

@@ -2,17 +2,20 @@
 // tests (LD_PRELOAD). It brings the unit tests' controllable clock
 // (tests/support/fake_clock.cpp) into the program, plays a script of events
 // and screenshots, fixes the wall clock, counts frames, records the
-// rectangles pushed to the display and can make chosen start-up calls fail. README.md in this
-// directory describes the script and the environment variables.
+// rectangles pushed to the display, can make chosen start-up calls fail and
+// hold the crash restore (restore_hold.cpp). README.md in this directory
+// describes the script and the environment variables.
 #include "fake_clock.h"
 #include "push_record.h"
 #include "real_function.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,6 +252,15 @@ int TTF_Init(void) {
         return -1;
     }
     return real();
+}
+
+// A thread start refused as a small system refuses it: no resources.
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) {
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static auto real = RealFunction<Create>("pthread_create");
+    if (shouldFail("pthread_create") || !real) return EAGAIN;
+    return real(thread, attributes, start, argument);
 }
 
 }  // extern "C"
