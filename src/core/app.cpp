@@ -201,7 +201,7 @@ void LockScreenApp::startUp() {
 
     char path[256];
     ezx.wallpaperPath(path);
-    wallpaper = ScreenSurface.LoadImageFile(path);
+    wallpaper = ScreenSurface.LoadWallpaperFile(path);
     DrawWallpaper(wallpaper, ScreenSurface.screen);
     ScreenSurface.Flip(ScreenSurface.screen);
 
