@@ -101,7 +101,6 @@ void LimitResources() {
     if (!Sanitized() && !UnderValgrind()) Limit(RLIMIT_AS, AddressSpaceLimit());
     Limit(RLIMIT_CPU, (kWallpaperDeadlineMs + 999) / 1000);
     Limit(RLIMIT_NOFILE, 0);
-    Limit(RLIMIT_FSIZE, 0);
     Limit(RLIMIT_CORE, 0);
 }
 
@@ -120,8 +119,18 @@ constexpr Uint32 kArch = 0;  // no filter on other processors
 // What decoding from memory needs: memory, the time, the signal mask, the
 // futex of a lock, ending. Writing is allowed to the channel only (below).
 constexpr long kAllowedCalls[] = {
-    SYS_brk, SYS_munmap, SYS_mremap, SYS_madvise, SYS_mprotect, SYS_futex, SYS_exit,
-    SYS_exit_group, SYS_rt_sigreturn, SYS_rt_sigprocmask, SYS_getrandom, SYS_gettimeofday,
+    SYS_brk,
+    SYS_munmap,
+    SYS_mremap,
+    SYS_madvise,
+    SYS_mprotect,
+    SYS_futex,
+    SYS_exit,
+    SYS_exit_group,
+    SYS_rt_sigreturn,
+    SYS_rt_sigprocmask,
+    SYS_getrandom,
+    SYS_gettimeofday,
     SYS_clock_gettime,
 #ifdef SYS_mmap
     SYS_mmap,

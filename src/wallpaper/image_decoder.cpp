@@ -26,8 +26,7 @@ int IsWebp(SDL_RWops* source) {
 SDL_Surface* DecodeWebp(const std::string& data) {
     const auto bytes = reinterpret_cast<const uint8_t*>(data.data());
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(bytes, data.size(), &features) != VP8_STATUS_OK ||
-        features.has_animation)
+    if (WebPGetFeatures(bytes, data.size(), &features) != VP8_STATUS_OK || features.has_animation)
         return nullptr;
     const bool alpha = features.has_alpha;
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
@@ -77,13 +76,20 @@ struct ImageFormat {
 
 // SDL_image's order of recognition; TGA last, for any file of no signature.
 const ImageFormat kFormats[] = {
-    {IMG_isCUR, FromSource<IMG_LoadCUR_RW>}, {IMG_isICO, FromSource<IMG_LoadICO_RW>},
-    {IMG_isBMP, FromSource<IMG_LoadBMP_RW>}, {IMG_isGIF, FromSource<IMG_LoadGIF_RW>},
-    {IMG_isJPG, FromSource<IMG_LoadJPG_RW>}, {IMG_isLBM, FromSource<IMG_LoadLBM_RW>},
-    {IMG_isPCX, FromSource<IMG_LoadPCX_RW>}, {IMG_isPNG, FromSource<IMG_LoadPNG_RW>},
-    {IMG_isPNM, FromSource<IMG_LoadPNM_RW>}, {IMG_isTIF, FromSource<IMG_LoadTIF_RW>},
-    {IMG_isXCF, DecodeXcf},                  {IMG_isXPM, FromSource<IMG_LoadXPM_RW>},
-    {IMG_isXV, FromSource<IMG_LoadXV_RW>},   {IsWebp, DecodeWebp},
+    {IMG_isCUR, FromSource<IMG_LoadCUR_RW>},
+    {IMG_isICO, FromSource<IMG_LoadICO_RW>},
+    {IMG_isBMP, FromSource<IMG_LoadBMP_RW>},
+    {IMG_isGIF, FromSource<IMG_LoadGIF_RW>},
+    {IMG_isJPG, FromSource<IMG_LoadJPG_RW>},
+    {IMG_isLBM, FromSource<IMG_LoadLBM_RW>},
+    {IMG_isPCX, FromSource<IMG_LoadPCX_RW>},
+    {IMG_isPNG, FromSource<IMG_LoadPNG_RW>},
+    {IMG_isPNM, FromSource<IMG_LoadPNM_RW>},
+    {IMG_isTIF, FromSource<IMG_LoadTIF_RW>},
+    {IMG_isXCF, DecodeXcf},
+    {IMG_isXPM, FromSource<IMG_LoadXPM_RW>},
+    {IMG_isXV, FromSource<IMG_LoadXV_RW>},
+    {IsWebp, DecodeWebp},
     {nullptr, FromSource<IMG_LoadTGA_RW>},
 };
 

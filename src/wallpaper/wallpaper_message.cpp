@@ -14,8 +14,8 @@ bool KnownFormat(const MessageHeader& header) {
                        (bits == 24 && bytes == 3) || (bits == 32 && bytes == 4);
     // A picture of 8 bits per pixel is one of palette indices, without masks.
     const bool packed = header.masks[0] | header.masks[1] | header.masks[2] | header.masks[3];
-    const bool palette = bits == 8 ? !packed && header.colours >= 1 && header.colours <= 256
-                                   : header.colours == 0;
+    const bool palette =
+        bits == 8 ? !packed && header.colours >= 1 && header.colours <= 256 : header.colours == 0;
     const Uint32 knownFlags = SDL_SRCCOLORKEY | SDL_SRCALPHA;
     return sized && palette && (header.flags & ~knownFlags) == 0 && header.alpha <= 255;
 }
@@ -83,10 +83,10 @@ SDL_Surface* Decode(const std::string& bytes) {
         return nullptr;
     const size_t pixelsAt = sizeof header + PaletteBytes(header);
     if (bytes.size() != pixelsAt + RowBytes(header) * header.height) return nullptr;
-    SDL_Surface* image = SDL_CreateRGBSurface(
-        SDL_SWSURFACE, static_cast<int>(header.width), static_cast<int>(header.height),
-        static_cast<int>(header.bitsPerPixel), header.masks[0], header.masks[1], header.masks[2],
-        header.masks[3]);
+    SDL_Surface* image =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(header.width),
+                             static_cast<int>(header.height), static_cast<int>(header.bitsPerPixel),
+                             header.masks[0], header.masks[1], header.masks[2], header.masks[3]);
     if (!image) return nullptr;
     SetDisplayProperties(image, header, bytes.data() + sizeof header);
     auto* pixels = static_cast<char*>(image->pixels);

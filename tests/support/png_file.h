@@ -12,11 +12,11 @@ namespace png_file {
 // 0 when written, as SDL_SaveBMP.
 inline int Save(SDL_Surface* image, const std::string& path) {
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    SDL_PixelFormat rgba = {nullptr, 32, 4, 0, 0, 0, 0, 0, 8, 16, 24,
-                            0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000, 0, 255};
+    SDL_PixelFormat rgba = {nullptr, 32, 4,          0,          0,          0,          0, 0,  8,
+                            16,      24, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000, 0, 255};
 #else
-    SDL_PixelFormat rgba = {nullptr, 32, 4, 0, 0, 0, 0, 24, 16, 8, 0,
-                            0xff000000, 0x00ff0000, 0x0000ff00, 0x000000ff, 0, 255};
+    SDL_PixelFormat rgba = {nullptr, 32, 4,          0,          0,          0,          0, 24, 16,
+                            8,       0,  0xff000000, 0x00ff0000, 0x0000ff00, 0x000000ff, 0, 255};
 #endif
     SDL_Surface* bytes = image ? SDL_ConvertSurface(image, &rgba, SDL_SWSURFACE) : nullptr;
     if (!bytes) return -1;

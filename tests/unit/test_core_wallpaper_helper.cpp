@@ -188,9 +188,9 @@ TEST_F(FakeDecoderTest, EveryFaultOfADecoderCostsOnlyTheWallpaper) {
 }
 
 TEST_F(FakeDecoderTest, AMissingOrUnusableImageStartsNoHelper) {
-    EXPECT_EQ(DecodeWallpaperWith(FakeDecoder("Good").c_str(), WorkPath("none").c_str(),
-                                  kTestDeadlineMs),
-              nullptr);
+    EXPECT_EQ(
+        DecodeWallpaperWith(FakeDecoder("Good").c_str(), WorkPath("none").c_str(), kTestDeadlineMs),
+        nullptr);
     EXPECT_EQ(DecodeWallpaperWith(FakeDecoder("Good").c_str(), "/", kTestDeadlineMs), nullptr);
 }
 

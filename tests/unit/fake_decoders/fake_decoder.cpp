@@ -18,8 +18,8 @@
 namespace {
 // A picture of the screen's size, every pixel grey: the good decoder's.
 SDL_Surface* Good(const std::string&) {
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, 240, 320, 32, 0xff0000, 0xff00, 0xff,
-                                              0);
+    SDL_Surface* image =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 240, 320, 32, 0xff0000, 0xff00, 0xff, 0);
     if (image) SDL_FillRect(image, nullptr, 0x808080);
     return image;
 }
@@ -31,14 +31,16 @@ SDL_Surface* Crash(const std::string&) {
 
 SDL_Surface* Loop(const std::string& data) {
     volatile size_t spin = data.size();
-    for (;;) spin = spin * 3 + 1;
+    for (;;)
+        spin = spin * 3 + 1;
 }
 
 // Waits for good without using processor time, through a call that the
 // filter allows (a futex nobody wakes).
 SDL_Surface* Hang(const std::string&) {
     static int never = 0;
-    for (;;) syscall(SYS_futex, &never, FUTEX_WAIT, 0, nullptr);
+    for (;;)
+        syscall(SYS_futex, &never, FUTEX_WAIT, 0, nullptr);
 }
 
 SDL_Surface* Allocate(const std::string&) {
@@ -72,16 +74,16 @@ struct Fake {
 };
 
 const Fake kFakes[] = {
-    {"Good", Good},         {"Crash", Crash},     {"Loop", Loop},
-    {"Hang", Hang},         {"Allocate", Allocate}, {"Garbage", Garbage},
-    {"OpenFile", OpenFile},
+    {"Good", Good},         {"Crash", Crash},     {"Loop", Loop},         {"Hang", Hang},
+    {"Allocate", Allocate}, {"Garbage", Garbage}, {"OpenFile", OpenFile},
 };
 }  // namespace
 
 int main(int, char** argv) {
     const char* name = std::strrchr(argv[0], '_');
     for (const Fake& fake : kFakes) {
-        if (name && std::strcmp(name + 1, fake.name) == 0) _exit(wallpaper_helper::Run(fake.decode));
+        if (name && std::strcmp(name + 1, fake.name) == 0)
+            _exit(wallpaper_helper::Run(fake.decode));
     }
     return 2;
 }
