@@ -12,10 +12,10 @@ bool KnownFormat(const MessageHeader& header) {
     const Uint32 bytes = header.bytesPerPixel;
     const bool sized = (bits == 8 && bytes == 1) || ((bits == 15 || bits == 16) && bytes == 2) ||
                        (bits == 24 && bytes == 3) || (bits == 32 && bytes == 4);
-    // A picture of 8 bits per pixel is one of palette indices, without masks.
-    const bool packed = header.masks[0] | header.masks[1] | header.masks[2] | header.masks[3];
-    const bool palette =
-        bits == 8 ? !packed && header.colours >= 1 && header.colours <= 256 : header.colours == 0;
+    // SDL gives every picture of 8 bits per pixel a palette (of indices, or
+    // standing for its packed colours), and no other one.
+    const bool palette = bits == 8 ? header.colours >= 1 && header.colours <= 256
+                                   : header.colours == 0;
     const Uint32 knownFlags = SDL_SRCCOLORKEY | SDL_SRCALPHA;
     return sized && palette && (header.flags & ~knownFlags) == 0 && header.alpha <= 255;
 }
