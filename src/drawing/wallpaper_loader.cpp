@@ -49,8 +49,11 @@ int RemainingMs(long long deadline) {
 }
 
 // The helper started with the image on its standard input and the channel on
-// its standard output, nothing else open, every signal at its default and
-// none blocked, and no environment; its pid, or -1.
+// its standard output, every signal at its default and none blocked, and no
+// environment; its pid, or -1. Any other descriptor that it inherits (one a
+// library opened without close-on-exec) it closes first thing, before it
+// reads the image. (Closing them here, between fork and exec, would close
+// valgrind's own as well when the program runs under it.)
 pid_t StartHelper(const char* helper, int image, int channel) {
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attributes;
@@ -58,7 +61,6 @@ pid_t StartHelper(const char* helper, int image, int channel) {
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_adddup2(&files, image, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&files, channel, STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO);
     sigset_t none;
     sigset_t all;
     sigemptyset(&none);

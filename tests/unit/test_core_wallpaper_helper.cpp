@@ -134,7 +134,9 @@ TEST(WallpaperMessage, RefusesEveryMalformedMessage) {
              h.masks[0] = h.masks[1] = h.masks[2] = h.masks[3] = 0;
          })},
     };
-    ASSERT_NE(wallpaper_message::Decode(good), nullptr);
+    SDL_Surface* wellFormed = wallpaper_message::Decode(good);
+    ASSERT_NE(wellFormed, nullptr);
+    SDL_FreeSurface(wellFormed);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(wallpaper_message::Decode(c.bytes), nullptr);
@@ -194,19 +196,14 @@ TEST_F(FakeDecoderTest, AMissingOrUnusableImageStartsNoHelper) {
     EXPECT_EQ(DecodeWallpaperWith(FakeDecoder("Good").c_str(), "/", kTestDeadlineMs), nullptr);
 }
 
-// The system call filter ends a decoder that opens a file before the file is
-// there. The sanitizers' builds go without the filter (their own work needs
-// calls that decoding does not), as do emulators without filters.
-TEST_F(FakeDecoderTest, TheSystemCallFilterStopsADecoderOpeningAFile) {
+// A decoder that opens a file leaves none behind: the system call filter
+// ends it (the wallpaper is lost), and where there is no filter (the
+// sanitizers' builds, whose own work needs calls that decoding does not;
+// emulators without filters) the limit of descriptors makes the open fail.
+TEST_F(FakeDecoderTest, ADecoderOpeningAFileLeavesNone) {
     SDL_Surface* result = Decode("OpenFile");
-    const bool leftBehind = access(targetPath.c_str(), F_OK) == 0;
-    if (kSanitized) {
-        EXPECT_NE(result, nullptr);
-        EXPECT_TRUE(leftBehind) << "without the filter, the file limit alone";
-    } else {
-        EXPECT_EQ(result, nullptr);
-        EXPECT_FALSE(leftBehind);
-    }
+    EXPECT_NE(access(targetPath.c_str(), F_OK), 0);
+    EXPECT_EQ(result != nullptr, kSanitized) << "killed by the filter where there is one";
     SDL_FreeSurface(result);
 }
 
