@@ -117,7 +117,8 @@ constexpr Uint32 kArch = 0;  // no filter on other processors
 #endif
 
 // What decoding from memory needs: memory, the time, the machine's memory
-// size (libtiff asks), the signal mask, the futex of a lock, ending. Writing is allowed to the channel only (below).
+// size (libtiff asks), the signal mask, the futex of a lock, ending.
+// Writing is allowed to the channel only (below).
 constexpr long kAllowedCalls[] = {
     SYS_brk,
     SYS_munmap,
@@ -130,7 +131,8 @@ constexpr long kAllowedCalls[] = {
     SYS_rt_sigreturn,
     SYS_rt_sigprocmask,
     SYS_getrandom,
-    SYS_gettimeofday, SYS_sysinfo,
+    SYS_gettimeofday,
+    SYS_sysinfo,
     SYS_clock_gettime,
 #ifdef SYS_mmap
     SYS_mmap,

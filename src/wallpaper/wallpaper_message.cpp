@@ -14,8 +14,8 @@ bool KnownFormat(const MessageHeader& header) {
                        (bits == 24 && bytes == 3) || (bits == 32 && bytes == 4);
     // SDL gives every picture of 8 bits per pixel a palette (of indices, or
     // standing for its packed colours), and no other one.
-    const bool palette = bits == 8 ? header.colours >= 1 && header.colours <= 256
-                                   : header.colours == 0;
+    const bool palette =
+        bits == 8 ? header.colours >= 1 && header.colours <= 256 : header.colours == 0;
     const Uint32 knownFlags = SDL_SRCCOLORKEY | SDL_SRCALPHA;
     return sized && palette && (header.flags & ~knownFlags) == 0 && header.alpha <= 255;
 }

@@ -18,8 +18,8 @@
 #include "dummy_screen.h"
 #include "fake_clock.h"
 #include "host_device.h"
-#include "sk_internal.h"
 #include "png_file.h"
+#include "sk_internal.h"
 #include "test_files.h"
 #include "theme_geometry.h"
 
