@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "data_file.h"
 #include "quit_signals.h"
@@ -48,6 +51,21 @@ int RemainingMs(long long deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// A cross build's tests run the program under an emulator (qemu-user)
+// that cannot execute another program of the build by itself: the test
+// runners name its line in VORLA_EMULATOR, one part a line, and the helper
+// is started through it. Empty otherwise.
+std::vector<std::string> EmulatorLine() {
+    std::vector<std::string> parts;
+    const char* line = std::getenv("VORLA_EMULATOR");
+    std::istringstream lines(line ? line : "");
+    std::string part;
+    while (std::getline(lines, part)) {
+        if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
+}
+
 // The helper started with the image on its standard input and the channel on
 // its standard output, every signal at its default and none blocked, and no
 // environment; its pid, or -1. Any other descriptor that it inherits (one a
@@ -68,10 +86,15 @@ pid_t StartHelper(const char* helper, int image, int channel) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* const argv[] = {const_cast<char*>(helper), nullptr};
+    std::vector<std::string> line = EmulatorLine();
+    line.push_back(helper);
+    std::vector<char*> argv;
+    for (std::string& part : line)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
     char* const envp[] = {nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, helper, &files, &attributes, argv, envp) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), envp) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     return pid;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,14 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
+
+// Under a cross build's emulator (qemu-user), which the helper runs under
+// too: the kernel shows the emulator's process, and the emulator has no
+// system call filters.
+bool Emulated() {
+    const char* line = std::getenv("VORLA_EMULATOR");
+    return line && *line;
+}
 
 // Long enough for a fake decoder that ends by itself, short for the ones
 // that never do.
@@ -203,7 +212,8 @@ TEST_F(FakeDecoderTest, AMissingOrUnusableImageStartsNoHelper) {
 TEST_F(FakeDecoderTest, ADecoderOpeningAFileLeavesNone) {
     SDL_Surface* result = Decode("OpenFile");
     EXPECT_NE(access(targetPath.c_str(), F_OK), 0);
-    EXPECT_EQ(result != nullptr, kSanitized) << "killed by the filter where there is one";
+    EXPECT_EQ(result != nullptr, kSanitized || Emulated())
+        << "killed by the filter where there is one";
     SDL_FreeSurface(result);
 }
 
@@ -250,6 +260,7 @@ std::vector<std::string> Descriptors(const std::string& dir) {
 // a lock screen that ignores and blocks signals and holds a descriptor open
 // across exec.
 TEST_F(FakeDecoderTest, TheHelperInheritsNoSignalsNoDescriptorsAndNoOomProtection) {
+    if (Emulated()) GTEST_SKIP() << "the kernel shows the emulator's process";
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction before;
