@@ -89,6 +89,7 @@ pid_t StartHelper(const char* helper, int image, int channel) {
     std::vector<std::string> line = EmulatorLine();
     line.push_back(helper);
     std::vector<char*> argv;
+    argv.reserve(line.size() + 1);
     for (std::string& part : line)
         argv.push_back(part.data());
     argv.push_back(nullptr);
