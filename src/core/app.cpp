@@ -256,7 +256,7 @@ void LockScreenApp::startUp() {
 
     char path[256];
     ezx.wallpaperPath(path);
-    wallpaper = ScreenSurface.LoadImageFile(path);
+    wallpaper = ScreenSurface.LoadWallpaperFile(path);
     if (!wallpaper) SayWallpaperMissing(path);
     DrawWallpaper(wallpaper, ScreenSurface.screen);
     ScreenSurface.Flip(ScreenSurface.screen);

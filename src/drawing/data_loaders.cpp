@@ -1,5 +1,7 @@
 #include "data_loaders.h"
 
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <string>
 
@@ -18,11 +20,8 @@ SDL_Surface* LoadImageData(const char* path) {
     }
     SDL_RWops* source = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!source) return nullptr;
-    // The decoder of the format whose header was measured, whatever the
-    // file's name says.
-    const ImageFormat& format = DetectImageFormat(source);
-    const ImageSize size = format.measure(data);
-    SDL_Surface* image = WithinPixelBound(size) ? format.decode(source, data) : nullptr;
+    const ImageSize size = PngSize(data);
+    SDL_Surface* image = WithinPixelBound(size) ? IMG_LoadPNG_RW(source) : nullptr;
     SDL_RWclose(source);
     if (image && !HasSize(image, size)) {
         SDL_FreeSurface(image);

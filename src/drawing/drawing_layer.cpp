@@ -7,6 +7,7 @@
 #include "data_loaders.h"
 #include "error_report.h"
 #include "missing_files.h"
+#include "wallpaper_loader.h"
 
 namespace {
 constexpr Uint32 kSurfaceFlags = SDL_HWSURFACE | SDL_SRCALPHA;
@@ -299,16 +300,29 @@ void DrawingLayer::FreeSurface(SDL_Surface* surface) {
     SDL_FreeSurface(surface);
 }
 
-SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
-    ErrorReport(0, "Loading image: ", path);
-    SDL_Surface* loaded = LoadImageData(path);
-    if (!loaded) {
-        ErrorReport(1, "Could not load image: ", path);
-        return nullptr;
-    }
+namespace {
+// The display's copy of a decoded picture, which goes; null for none.
+SDL_Surface* ForDisplay(SDL_Surface* loaded) {
+    if (!loaded) return nullptr;
     SDL_Surface* converted = ConvertForDisplay(loaded);
     SDL_FreeSurface(loaded);
     return converted;
+}
+}  // namespace
+
+SDL_Surface* DrawingLayer::LoadImageFile(const char* path) {
+    ErrorReport(0, "Loading image: ", path);
+    SDL_Surface* image = ForDisplay(LoadImageData(path));
+    if (!image) ErrorReport(1, "Could not load image: ", path);
+    return image;
+}
+
+SDL_Surface* DrawingLayer::LoadWallpaperFile(const char* path) {
+    ErrorReport(0, "Loading image: ", path);
+    SDL_Surface* wallpaper = ForDisplay(DecodeWallpaper(path));
+    // The one place where start-up finds that the wallpaper cannot be loaded.
+    if (!wallpaper) ErrorReport(1, "Could not load image: ", path);
+    return wallpaper;
 }
 
 // A font already open in that size is shared: the clock, the info panel and

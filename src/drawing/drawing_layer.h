@@ -75,7 +75,10 @@ public:
     void ShowPushesBeforeSleep();
     static bool LibraryShowsPushesLate();
     void FreeSurface(SDL_Surface* surface);
+    // A theme image of data/, decoded here, converted for the display.
     SDL_Surface* LoadImageFile(const char* path);
+    // The wallpaper, decoded by the wallpaper helper, converted the same way.
+    SDL_Surface* LoadWallpaperFile(const char* path);
     TTF_Font* LoadFont(const char* path, int size);
     // The rows from a line's top to its baseline; 0 without a font.
     int FontAscent(TTF_Font* font);

@@ -1,20 +1,24 @@
 """The wallpaper in every format that Pillow (and, for XPM, ImageMagick when
 installed) writes, and an XV thumbnail written here: each shows on the lock
-screen, and the phone unlocks. A theme image in another format than its
-name says (the clock background saved as TIFF with alpha) is drawn, not its
-stand-in. Hostile wallpapers whose whole, decodable pictures are far above
-the pixel bound (a PCX of 10000x10000, a PBM of 11000x11000, a PGM of
-4000x4000) count as missing: the screen under the widgets stays black, and
-the phone unlocks as always."""
+screen, and the phone unlocks; so do a palette PNG with transparent
+entries, a colour-keyed GIF and a PNG with alpha, over the black screen.
+Large photos show their top-left corner (a 3000x2000 JPEG, a PGM of
+4000x4000). Pictures whose decoding takes more memory than the wallpaper
+helper may have (a PNG of 20000x20000, a PBM of 11000x11000) count as
+missing: the screen under the widgets stays black, and the phone unlocks as
+always. A theme image in another format than its name says (the clock
+background saved as TIFF) is refused: its stand-in is drawn."""
 
 import os
 import shutil
+import struct
 import subprocess
 import unittest
+import zlib
 
 from PIL import Image
 
-from abuse_support import ended_at, hostile_pcx, run_in, unlock_gesture
+from abuse_support import ended_at, run_in, unlock_gesture
 from vorla_e2e import (DATA_DIR, QUIT_TRACE, SCREEN_H, SCREEN_W, STAND_IN_BORDER, Script,
                        fresh_workdir, load_image, needs_theme)
 
@@ -72,10 +76,9 @@ WRITERS = {
     "XPM": xpm_writer,
     "XV": xv_writer,
 }
-LOSSY = {"JPEG", "WebP"}
 
 
-def hostile_pnm(kind, size):
+def pnm(kind, size):
     """A raw PBM (white when decoded) or PGM (grey) of size x size pixels."""
     def write(path):
         with open(path, "wb") as f:
@@ -85,10 +88,67 @@ def hostile_pnm(kind, size):
     return write
 
 
+def transparent_writer(mode, **options):
+    """A picture whose left half is clear (alpha 0, a transparent palette
+    entry or the GIF's transparent colour): that half shows the black screen."""
+    def write(path):
+        image = Image.new("RGBA", (SCREEN_W, SCREEN_H), COLOUR + (255,))
+        image.paste((0, 0, 0, 0), (0, 0, SCREEN_W // 2, SCREEN_H))
+        if mode == "P":
+            image = image.convert("RGB").quantize(colors=4)
+            palette = image.getpalette()[:12]
+            clear = next(i for i in range(4) if tuple(palette[3 * i:3 * i + 3]) == (0, 0, 0))
+            options["transparency"] = clear
+        image.save(path, **options)
+        return COLOUR
+    return write
+
+
+def large_jpeg(path):
+    Image.new("RGB", (3000, 2000), COLOUR).save(path, "JPEG", quality=95)
+    return COLOUR
+
+
+def large_pgm(path):
+    pnm(5, 4000)(path)
+    return (0x33, 0x33, 0x33)
+
+
+WRITERS.update({
+    "PNG, palette with tRNS": transparent_writer("P", format="PNG"),
+    "GIF, colour-keyed": transparent_writer("P", format="GIF"),
+    "PNG, alpha": transparent_writer("RGBA", format="PNG"),
+    "JPEG of 3000x2000": large_jpeg,
+    "PGM of 4000x4000": large_pgm,
+})
+TRANSPARENT = {"PNG, palette with tRNS", "GIF, colour-keyed", "PNG, alpha"}
+LOSSY = {"JPEG", "WebP", "JPEG of 3000x2000"}
+# A place of the transparent pictures' clear half that no widget covers.
+CLEAR = (40, 250)
+
+
+def huge_png(size):
+    """A grey PNG of size x size pixels, its rows compressed as they are
+    written (a few hundred kilobytes): decoded, it would take size * size
+    bytes."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+
+    def write(path):
+        packer = zlib.compressobj(9)
+        row = b"\x00" + b"\x80" * size
+        data = b"".join(packer.compress(row) for _ in range(size)) + packer.flush()
+        with open(path, "wb") as f:
+            header = struct.pack(">IIBBBBB", size, size, 8, 0, 0, 0, 0)
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data)
+                    + chunk(b"IEND", b""))
+    return write
+
+
 HOSTILE = {
-    "PCX 10000x10000": hostile_pcx,
-    "PBM 11000x11000": hostile_pnm(4, 11000),
-    "PGM 4000x4000": hostile_pnm(5, 4000),
+    "PNG 20000x20000": huge_png(20000),
+    "PBM 11000x11000": pnm(4, 11000),
 }
 
 
@@ -140,10 +200,13 @@ class WallpaperFormats(unittest.TestCase):
                 if colour is None:
                     print("%s: not made (ImageMagick is not installed)" % label)
                     continue
-                shown = load_image(run.path("screen.bmp")).getpixel(FREE)
+                screen = load_image(run.path("screen.bmp"))
+                shown = screen.getpixel(FREE)
                 tolerance = LOSSY_TOLERANCE if label in LOSSY else 0
                 self.assertTrue(close_to(colour, shown, tolerance),
                                 "%s shown for %s; %s" % (shown, colour, where))
+                if label in TRANSPARENT:
+                    self.assertEqual((0, 0, 0), screen.getpixel(CLEAR), where)
 
     def test_hostile_wallpapers_count_as_missing(self):
         for label, write in HOSTILE.items():
@@ -152,7 +215,7 @@ class WallpaperFormats(unittest.TestCase):
                 shown = load_image(run.path("screen.bmp")).getpixel(FREE)
                 self.assertEqual((0, 0, 0), shown, where)
 
-    def test_a_theme_image_in_another_format_than_its_name_is_drawn(self):
+    def test_a_theme_image_in_another_format_than_its_name_is_refused(self):
         workdir = fresh_workdir("wallpapers/clock-as-tiff")
         root = os.path.join(workdir, "root")
         shutil.copytree(DATA_DIR, os.path.join(root, "data"))
@@ -166,7 +229,7 @@ class WallpaperFormats(unittest.TestCase):
         where = run.describe() + run.stderr
         self.assertEqual(1, run.returncode, where)
         shown = load_image(run.path("screen.bmp")).getpixel(CLOCK_CORNER)
-        self.assertNotEqual(STAND_IN_BORDER, shown, where)
+        self.assertEqual(STAND_IN_BORDER, shown, where)
 
 
 if __name__ == "__main__":

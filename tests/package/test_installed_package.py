@@ -5,7 +5,7 @@ directory on SDL's dummy driver and ends it with SIGTERM. The banner is
 printed and nothing else (every theme image was found), the display is
 restored and the exit status is 1. The installed files name nothing of the
 source or build tree, and the package depends on every library package the
-program links against, at a version at least as new as dpkg-shlibdeps asks.
+program and its wallpaper helper link against, at a version at least as new as dpkg-shlibdeps asks.
 
     test_installed_package.py build/packages/vorla_1.0_amd64.deb
 """
@@ -114,8 +114,9 @@ class InstalledPackage(unittest.TestCase):
             os.makedirs(os.path.join(tree, "debian"))
             with open(os.path.join(tree, "debian", "control"), "w") as f:
                 f.write("Source: vorla\n\nPackage: vorla\nArchitecture: any\n")
-            program = os.path.join(self.root, "usr", "libexec", "vorla", "vorla")
-            found = subprocess.run(["dpkg-shlibdeps", "-O", program], cwd=tree, check=True,
+            programs = [os.path.join(self.root, "usr", "libexec", "vorla", name)
+                        for name in ("vorla", "vorla-wallpaper")]
+            found = subprocess.run(["dpkg-shlibdeps", "-O"] + programs, cwd=tree, check=True,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    text=True).stdout
         needed = relations(found.split("=", 1)[1])

@@ -27,10 +27,12 @@ from test_installed_package import at_least, field, relations
 
 DEB = ""
 FILES = ["usr/bin/vorla", "usr/bin/vorla-console", "usr/libexec/vorla/vorla",
+         "usr/libexec/vorla/vorla-wallpaper",
          "usr/share/vorla/data/wallpaper.png", "usr/share/man/man1/vorla.1.gz",
          "usr/share/man/man1/vorla-console.1.gz", "lib/systemd/system/vorla.service",
          "lib/udev/rules.d/60-vorla.rules", "usr/share/doc/vorla-phone/copyright"]
 PROGRAM = "usr/libexec/vorla/vorla"
+HELPER = "usr/libexec/vorla/vorla-wallpaper"
 UNIT = "lib/systemd/system/vorla.service"
 RULE = "lib/udev/rules.d/60-vorla.rules"
 # A udev rule's part: KEY, KEY{attribute}, an operator and a quoted value.
@@ -151,7 +153,8 @@ class PhonePackage(unittest.TestCase):
             os.makedirs(os.path.join(tree, "debian"))
             with open(os.path.join(tree, "debian", "control"), "w") as f:
                 f.write("Source: vorla\n\nPackage: vorla-phone\nArchitecture: any\n")
-            found = subprocess.run(["dpkg-shlibdeps", "-O", self.path(PROGRAM)], cwd=tree,
+            found = subprocess.run(["dpkg-shlibdeps", "-O", self.path(PROGRAM),
+                                    self.path(HELPER)], cwd=tree,
                                    check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    text=True).stdout
         needed = relations(found.split("=", 1)[1])

@@ -14,6 +14,7 @@
 #include "drawing_layer.h"
 #include "dummy_screen.h"
 #include "globals.h"
+#include "png_file.h"
 #include "push_record.h"
 #include "test_files.h"
 
@@ -569,7 +570,8 @@ TEST_F(CoreDrawingTest, ImagesAreConvertedToTheCheapestFormThatLooksTheSame) {
         }
         const std::string path = WorkPath("picture.tga");
         WriteTga(path, c.bits, bytes);
-        SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
+        // A TGA wallpaper (the helper decodes it), converted as every image.
+        SDL_Surface* loaded = Own(ScreenSurface.LoadWallpaperFile(path.c_str()));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->format->BitsPerPixel, 32);
         EXPECT_EQ(loaded->format->Amask != 0, c.form == Form::Alpha);
@@ -606,7 +608,7 @@ TEST_F(CoreDrawingTest, ThemeImagesComeFromTheDataDirectory) {
     std::string dir = WorkPath("theme");
     ASSERT_EQ(system(("mkdir -p '" + dir + "/data/wdg_test'").c_str()), 0);
     SDL_Surface* picture = Own(MarkedPicture(1, 3, 2));
-    ASSERT_EQ(SDL_SaveBMP(picture, (dir + "/data/wdg_test/bg.png").c_str()), 0);
+    ASSERT_EQ(png_file::Save(picture, dir + "/data/wdg_test/bg.png"), 0);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     SDL_Surface* loaded = Own(LoadThemeImage("wdg_test/bg.png"));
     ASSERT_EQ(chdir(previous), 0);
@@ -621,9 +623,9 @@ TEST_F(CoreDrawingTest, TinyAndLargeWallpapersDrawWithoutHarm) {
         SCOPED_TRACE(size);
         std::string path = WorkPath("wallpaper.png");
         SDL_Surface* picture = MarkedPicture(1, size, size);
-        ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);
+        ASSERT_EQ(png_file::Save(picture, path), 0);
         SDL_FreeSurface(picture);
-        SDL_Surface* loaded = Own(ScreenSurface.LoadImageFile(path.c_str()));
+        SDL_Surface* loaded = Own(ScreenSurface.LoadWallpaperFile(path.c_str()));
         ASSERT_NE(loaded, nullptr);
         SDL_Rect whole = DrawingLayer::MakeRect(0, 0, kScreenWidth, kScreenHeight);
         ScreenSurface.ClearSurface(ScreenSurface.screen);

@@ -18,6 +18,7 @@
 #include "dummy_screen.h"
 #include "fake_clock.h"
 #include "host_device.h"
+#include "png_file.h"
 #include "sk_internal.h"
 #include "test_files.h"
 #include "theme_geometry.h"
@@ -148,7 +149,7 @@ private:
     void Save(const std::string& name, SDL_Surface* image) {
         if (!missing_.count(name)) {
             const std::string path = dir_.path() + "/data/sk/" + name + ".png";
-            EXPECT_EQ(0, SDL_SaveBMP(image, path.c_str())) << path;
+            EXPECT_EQ(0, png_file::Save(image, path)) << path;
         }
         SDL_FreeSurface(image);
     }

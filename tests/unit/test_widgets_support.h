@@ -26,6 +26,7 @@
 #include "globals.h"
 #include "host_device.h"
 #include "info_panel.h"
+#include "png_file.h"
 #include "test_files.h"
 #include "unlock_slider.h"
 
@@ -115,7 +116,7 @@ protected:
         for (const ThemeImage& image : images) {
             if (image.name == missing) continue;
             SDL_Surface* s = SolidSurface(image.w, image.h, image.color);
-            ASSERT_EQ(SDL_SaveBMP(s, ("data/" + image.name).c_str()), 0);
+            ASSERT_EQ(png_file::Save(s, "data/" + image.name), 0);
             SDL_FreeSurface(s);
         }
     }
