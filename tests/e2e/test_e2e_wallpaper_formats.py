@@ -18,6 +18,7 @@ import zlib
 
 from PIL import Image
 
+import emulation
 from abuse_support import ended_at, run_in, unlock_gesture
 from vorla_e2e import (DATA_DIR, QUIT_TRACE, SCREEN_H, SCREEN_W, STAND_IN_BORDER, Script,
                        fresh_workdir, load_image, needs_theme)
@@ -150,6 +151,9 @@ HOSTILE = {
     "PNG 20000x20000": huge_png(20000),
     "PBM 11000x11000": pnm(4, 11000),
 }
+# Refused only by the helper's address-space limit, which qemu-user does not
+# apply to the program it emulates.
+NEEDS_MEMORY_LIMIT = {"PBM 11000x11000"}
 
 
 def theme_table(workdir, wallpaper):
@@ -211,6 +215,9 @@ class WallpaperFormats(unittest.TestCase):
     def test_hostile_wallpapers_count_as_missing(self):
         for label, write in HOSTILE.items():
             with self.subTest(label):
+                if label in NEEDS_MEMORY_LIMIT and emulation.emulator():
+                    print("%s: not run under an emulator, which has no memory limit" % label)
+                    continue
                 run, _, where = self.run_with_wallpaper(label, write)
                 shown = load_image(run.path("screen.bmp")).getpixel(FREE)
                 self.assertEqual((0, 0, 0), shown, where)
