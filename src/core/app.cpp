@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "build_date.h"  // VORLA_BUILD_DATE, DD.MM.YYYY, the day of the build
