@@ -6,6 +6,7 @@ import os
 import re
 import signal
 import unittest
+import emulation
 
 from abuse_support import run_in
 from vorla_e2e import (BANNER, DARK_QUIT_TRACE, KEY_CALL, KEY_CAMERA, KEY_HANG, KEY_OK, QUIT_TRACE,
@@ -68,6 +69,9 @@ class StartAndQuit(unittest.TestCase):
                 self.assertEqual("7" if target_there else None, values.get(("FPS", "LightTime")))
                 self.assertEqual(["vorla.ini"], os.listdir(os.path.dirname(target)))
 
+    # Under an emulator the process's caught signals are the emulator's,
+    # caught from its start: nothing tells when the program's own are in place.
+    @unittest.skipIf(emulation.emulator(), "the emulator's handlers hide the program's")
     def test_sigterm_ends_a_real_time_run_in_order(self):
         started = Started("sigterm", shim=False)
         started.wait_for(lambda: started.handles_signal(signal.SIGTERM),
