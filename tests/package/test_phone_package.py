@@ -30,7 +30,8 @@ FILES = ["usr/bin/vorla", "usr/bin/vorla-console", "usr/libexec/vorla/vorla",
          "usr/libexec/vorla/vorla-wallpaper",
          "usr/share/vorla/data/wallpaper.png", "usr/share/man/man1/vorla.1.gz",
          "usr/share/man/man1/vorla-console.1.gz", "lib/systemd/system/vorla.service",
-         "lib/udev/rules.d/60-vorla.rules", "usr/share/doc/vorla-phone/copyright"]
+         "lib/udev/rules.d/60-vorla.rules", "usr/share/doc/vorla-phone/copyright",
+         "usr/share/lintian/overrides/vorla-phone"]
 PROGRAM = "usr/libexec/vorla/vorla"
 HELPER = "usr/libexec/vorla/vorla-wallpaper"
 UNIT = "lib/systemd/system/vorla.service"
@@ -79,22 +80,23 @@ class PhonePackage(unittest.TestCase):
         # The linux layer reads input through libevdev; the desktop build does not.
         self.assertIn("libevdev2", relations(field(DEB, "Depends")))
 
-    def test_the_program_is_hardened(self):
-        program = self.path(PROGRAM)
-        header = readelf("-h", program)
-        dynamic = readelf("-d", program)
-        symbols = readelf("--dyn-syms", "-W", program)
-        checks = [
-            ("PIE", "DYN (Position-Independent Executable" in header),
-            ("bind-now", re.search(r"\(FLAGS\).*\bBIND_NOW\b", dynamic) is not None),
-            ("read-only relocations", "GNU_RELRO" in readelf("-l", "-W", program)),
-            ("stack protector", "__stack_chk_fail" in symbols),
-            ("fortified functions", re.search(r"__\w+_chk\b", symbols.replace(
-                "__stack_chk_fail", "")) is not None),
-        ]
-        for name, hardened in checks:
-            with self.subTest(name):
-                self.assertTrue(hardened, name)
+    def test_the_program_and_its_helper_are_hardened(self):
+        for binary in (PROGRAM, HELPER):
+            path = self.path(binary)
+            header = readelf("-h", path)
+            dynamic = readelf("-d", path)
+            symbols = readelf("--dyn-syms", "-W", path)
+            checks = [
+                ("PIE", "DYN (Position-Independent Executable" in header),
+                ("bind-now", re.search(r"\(FLAGS\).*\bBIND_NOW\b", dynamic) is not None),
+                ("read-only relocations", "GNU_RELRO" in readelf("-l", "-W", path)),
+                ("stack protector", "__stack_chk_fail" in symbols),
+                ("fortified functions", re.search(r"__\w+_chk\b", symbols.replace(
+                    "__stack_chk_fail", "")) is not None),
+            ]
+            for name, hardened in checks:
+                with self.subTest(binary=binary, check=name):
+                    self.assertTrue(hardened, name)
 
     def test_the_unit_verifies_and_has_what_makes_it_work(self):
         # systemd-analyze checks the program the unit starts: the unpacked one.
