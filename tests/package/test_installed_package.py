@@ -46,6 +46,25 @@ def at_least(declared, needed):
     return subprocess.run(["dpkg", "--compare-versions", declared, "ge", needed]).returncode == 0
 
 
+def check_depends_cover_shlibdeps(test, deb, package, programs):
+    """Checks that the package's Depends names every package dpkg-shlibdeps
+    asks for the programs, at a version at least as new."""
+    with tempfile.TemporaryDirectory() as tree:
+        os.makedirs(os.path.join(tree, "debian"))
+        with open(os.path.join(tree, "debian", "control"), "w") as f:
+            f.write("Source: vorla\n\nPackage: %s\nArchitecture: any\n" % package)
+        found = subprocess.run(["dpkg-shlibdeps", "-O"] + programs, cwd=tree, check=True,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True).stdout
+    needed = relations(found.split("=", 1)[1])
+    declared = relations(field(deb, "Depends"))
+    for name, version in needed.items():
+        test.assertIn(name, declared)
+        if version:
+            test.assertTrue(declared[name] and at_least(declared[name], version),
+                            "%s: declared %r, needs %r" % (name, declared[name], version))
+
+
 def handles_sigterm(pid):
     try:
         with open("/proc/%d/status" % pid) as f:
@@ -110,22 +129,9 @@ class InstalledPackage(unittest.TestCase):
         self.assertEqual([], found)
 
     def test_the_package_depends_on_every_library_it_links(self):
-        with tempfile.TemporaryDirectory() as tree:
-            os.makedirs(os.path.join(tree, "debian"))
-            with open(os.path.join(tree, "debian", "control"), "w") as f:
-                f.write("Source: vorla\n\nPackage: vorla\nArchitecture: any\n")
-            programs = [os.path.join(self.root, "usr", "libexec", "vorla", name)
-                        for name in ("vorla", "vorla-wallpaper")]
-            found = subprocess.run(["dpkg-shlibdeps", "-O"] + programs, cwd=tree, check=True,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                   text=True).stdout
-        needed = relations(found.split("=", 1)[1])
-        declared = relations(field(DEB, "Depends"))
-        for package, version in needed.items():
-            self.assertIn(package, declared)
-            if version:
-                self.assertTrue(declared[package] and at_least(declared[package], version),
-                                "%s: declared %r, needs %r" % (package, declared[package], version))
+        programs = [os.path.join(self.root, "usr", "libexec", "vorla", name)
+                    for name in ("vorla", "vorla-wallpaper")]
+        check_depends_cover_shlibdeps(self, DEB, "vorla", programs)
 
 
 if __name__ == "__main__":

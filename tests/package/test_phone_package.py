@@ -23,7 +23,7 @@ import sys
 import tempfile
 import unittest
 
-from test_installed_package import at_least, field, relations
+from test_installed_package import check_depends_cover_shlibdeps, field, relations
 
 DEB = ""
 FILES = ["usr/bin/vorla", "usr/bin/vorla-console", "usr/libexec/vorla/vorla",
@@ -151,21 +151,8 @@ class PhonePackage(unittest.TestCase):
         if field(DEB, "Architecture") != subprocess.run(
                 ["dpkg", "--print-architecture"], stdout=subprocess.PIPE, text=True).stdout.strip():
             self.skipTest("dpkg-shlibdeps knows this machine's libraries only")
-        with tempfile.TemporaryDirectory() as tree:
-            os.makedirs(os.path.join(tree, "debian"))
-            with open(os.path.join(tree, "debian", "control"), "w") as f:
-                f.write("Source: vorla\n\nPackage: vorla-phone\nArchitecture: any\n")
-            found = subprocess.run(["dpkg-shlibdeps", "-O", self.path(PROGRAM),
-                                    self.path(HELPER)], cwd=tree,
-                                   check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                   text=True).stdout
-        needed = relations(found.split("=", 1)[1])
-        declared = relations(field(DEB, "Depends"))
-        for package, version in needed.items():
-            self.assertIn(package, declared)
-            if version:
-                self.assertTrue(declared[package] and at_least(declared[package], version),
-                                "%s: declared %r, needs %r" % (package, declared[package], version))
+        check_depends_cover_shlibdeps(self, DEB, "vorla-phone",
+                                      [self.path(PROGRAM), self.path(HELPER)])
 
 
 if __name__ == "__main__":
