@@ -18,12 +18,7 @@
  *                            it (the system's power-key handling) sees them
  *
  * Built static for the boot test's guest, which has no compiler. */
-#include <fcntl.h>
-#include <linux/uinput.h>
-#include <stdio.h>
-#include <string.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "uinput_device.h"
 
 static const int keypad_keys[] = {KEY_OK,       KEY_CAMERA,     KEY_SEND,      KEY_END,
                                   KEY_VOLUMEUP, KEY_VOLUMEDOWN, KEY_UP,        KEY_DOWN,
@@ -33,34 +28,24 @@ static const int power_keys[] = {KEY_POWER, KEY_BACK};
 
 #define COUNT(a) ((int)(sizeof(a) / sizeof((a)[0])))
 
-static int emit(int fd, int type, int code, int value) {
-    struct input_event event;
-    memset(&event, 0, sizeof event);
-    event.type = (unsigned short)type;
-    event.code = (unsigned short)code;
-    event.value = value;
-    return write(fd, &event, sizeof event) == (ssize_t)sizeof event ? 0 : -1;
+static int keypad_fd = -1;
+static int power_fd = -1;
+
+static int declare_keys(int fd, const int* keys, int count) {
+    int i;
+    if (ioctl(fd, UI_SET_EVBIT, EV_KEY) < 0) return -1;
+    for (i = 0; i < count; ++i) {
+        if (ioctl(fd, UI_SET_KEYBIT, keys[i]) < 0) return -1;
+    }
+    return 0;
 }
 
-static int create_device(const char* name, const int* keys, int count, int product) {
-    struct uinput_setup setup;
-    int i;
-    int fd = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    if (ioctl(fd, UI_SET_EVBIT, EV_KEY) < 0) goto failed;
-    for (i = 0; i < count; ++i) {
-        if (ioctl(fd, UI_SET_KEYBIT, keys[i]) < 0) goto failed;
-    }
-    memset(&setup, 0, sizeof setup);
-    setup.id.bustype = BUS_VIRTUAL;
-    setup.id.vendor = 0x1;
-    setup.id.product = (unsigned short)product;
-    snprintf(setup.name, sizeof setup.name, "%s", name);
-    if (ioctl(fd, UI_DEV_SETUP, &setup) < 0 || ioctl(fd, UI_DEV_CREATE) < 0) goto failed;
-    return fd;
-failed:
-    close(fd);
-    return -1;
+static int declare_keypad(int fd) {
+    return declare_keys(fd, keypad_keys, COUNT(keypad_keys));
+}
+
+static int declare_power_keys(int fd) {
+    return declare_keys(fd, power_keys, COUNT(power_keys));
 }
 
 static int has(const int* keys, int count, int code) {
@@ -75,12 +60,12 @@ static int key(int fd, int code, int value) {
     return emit(fd, EV_KEY, code, value) | emit(fd, EV_SYN, SYN_REPORT, 0);
 }
 
-static int play(int keypad, int power, const char* line) {
+static int play(const char* line) {
     char verb[16];
     int code, fd;
     if (sscanf(line, "%15s %d", verb, &code) != 2) return -1;
-    fd = has(keypad_keys, COUNT(keypad_keys), code) ? keypad
-         : has(power_keys, COUNT(power_keys), code) ? power
+    fd = has(keypad_keys, COUNT(keypad_keys), code) ? keypad_fd
+         : has(power_keys, COUNT(power_keys), code) ? power_fd
                                                     : -1;
     if (fd < 0) return -1;
     if (strcmp(verb, "press") == 0) return key(fd, code, 1);
@@ -90,28 +75,16 @@ static int play(int keypad, int power, const char* line) {
 }
 
 static int make_and_play(void) {
-    char line[128];
-    int failed = 0;
-    const int keypad = create_device("boot test keypad", keypad_keys, COUNT(keypad_keys), 2);
-    const int power = create_device("boot test power key", power_keys, COUNT(power_keys), 3);
-    if (keypad < 0 || power < 0) {
+    int failed;
+    keypad_fd = create_uinput_device("boot test keypad", 2, declare_keypad);
+    power_fd = create_uinput_device("boot test power key", 3, declare_power_keys);
+    if (keypad_fd < 0 || power_fd < 0) {
         perror("uinput-keys: /dev/uinput");
         return 1;
     }
-    printf("ready\n");
-    fflush(stdout);
-    while (fgets(line, sizeof line, stdin)) {
-        if (play(keypad, power, line) < 0) {
-            fprintf(stderr, "uinput-keys: cannot play: %s", line);
-            failed = 1;
-        }
-        printf("done\n");
-        fflush(stdout);
-    }
-    ioctl(keypad, UI_DEV_DESTROY);
-    ioctl(power, UI_DEV_DESTROY);
-    close(keypad);
-    close(power);
+    failed = play_lines("uinput-keys", play);
+    destroy_uinput_device(keypad_fd);
+    destroy_uinput_device(power_fd);
     return failed;
 }
 

@@ -14,29 +14,16 @@
  * It prints "ready" once the device exists and "done" after each line, and
  * removes the device at the end of its input. Built static for the boot test's
  * guest, which has no compiler. */
-#include <fcntl.h>
-#include <linux/uinput.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/ioctl.h>
 #include <time.h>
-#include <unistd.h>
+
+#include "uinput_device.h"
 
 #define RANGE_MAX 1023
 
 static int screen_w = 240;
 static int screen_h = 320;
 static int next_tracking_id = 1;
-
-static int emit(int fd, int type, int code, int value) {
-    struct input_event event;
-    memset(&event, 0, sizeof event);
-    event.type = (unsigned short)type;
-    event.code = (unsigned short)code;
-    event.value = value;
-    return write(fd, &event, sizeof event) == (ssize_t)sizeof event ? 0 : -1;
-}
 
 static int set_abs(int fd, int code) {
     struct uinput_abs_setup abs;
@@ -47,34 +34,18 @@ static int set_abs(int fd, int code) {
     return ioctl(fd, UI_SET_ABSBIT, code) < 0 || ioctl(fd, UI_ABS_SETUP, &abs) < 0 ? -1 : 0;
 }
 
-static int create_device(void) {
+static int declare_touch_screen(int fd) {
     static const int axes[] = {
         ABS_X, ABS_Y, ABS_MT_SLOT, ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y};
-    struct uinput_setup setup;
     size_t i;
-    int fd = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return -1;
     if (ioctl(fd, UI_SET_EVBIT, EV_KEY) < 0 || ioctl(fd, UI_SET_KEYBIT, BTN_TOUCH) < 0 ||
         ioctl(fd, UI_SET_EVBIT, EV_ABS) < 0 || ioctl(fd, UI_SET_PROPBIT, INPUT_PROP_DIRECT) < 0) {
-        close(fd);
         return -1;
     }
     for (i = 0; i < sizeof axes / sizeof axes[0]; ++i) {
-        if (set_abs(fd, axes[i]) < 0) {
-            close(fd);
-            return -1;
-        }
+        if (set_abs(fd, axes[i]) < 0) return -1;
     }
-    memset(&setup, 0, sizeof setup);
-    setup.id.bustype = BUS_VIRTUAL;
-    setup.id.vendor = 0x1;
-    setup.id.product = 0x1;
-    snprintf(setup.name, sizeof setup.name, "boot test touch screen");
-    if (ioctl(fd, UI_DEV_SETUP, &setup) < 0 || ioctl(fd, UI_DEV_CREATE) < 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return 0;
 }
 
 /* A screen pixel on the panel's own range. */
@@ -91,7 +62,10 @@ static int report_position(int fd, int x, int y) {
            emit(fd, EV_ABS, ABS_X, px) | emit(fd, EV_ABS, ABS_Y, py);
 }
 
-static int play(int fd, const char* line) {
+static int touch_fd = -1;
+
+static int play(const char* line) {
+    const int fd = touch_fd;
     int x, y, ms;
     if (sscanf(line, "down %d %d", &x, &y) == 2) {
         return emit(fd, EV_ABS, ABS_MT_SLOT, 0) |
@@ -114,8 +88,7 @@ static int play(int fd, const char* line) {
 }
 
 int main(int argc, char** argv) {
-    char line[128];
-    int fd, failed = 0;
+    int failed;
     if (argc == 3) {
         screen_w = atoi(argv[1]);
         screen_h = atoi(argv[2]);
@@ -124,22 +97,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: uinput-touch [WIDTH HEIGHT]\n");
         return 2;
     }
-    fd = create_device();
-    if (fd < 0) {
+    touch_fd = create_uinput_device("boot test touch screen", 1, declare_touch_screen);
+    if (touch_fd < 0) {
         perror("uinput-touch: /dev/uinput");
         return 1;
     }
-    printf("ready\n");
-    fflush(stdout);
-    while (fgets(line, sizeof line, stdin)) {
-        if (play(fd, line) < 0) {
-            fprintf(stderr, "uinput-touch: cannot play: %s", line);
-            failed = 1;
-        }
-        printf("done\n");
-        fflush(stdout);
-    }
-    ioctl(fd, UI_DEV_DESTROY);
-    close(fd);
+    failed = play_lines("uinput-touch", play);
+    destroy_uinput_device(touch_fd);
     return failed;
 }
