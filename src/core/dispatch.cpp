@@ -132,15 +132,15 @@ void LockScreenApp::onKeyUp(int sym) {
 // released panel settles in as the last real motion gave it; the rest of
 // that touch moves nothing. Every drag in progress follows any other motion.
 // A touch keeps the screen lit only once it is accepted: a motion of a
-// contact that does not chatter that moves a widget, or a finger's tap of
+// finger's drag (stroke_rule.h) that moves a widget, or a finger's tap of
 // the settings button.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
-    touchStroke.moved(dx, dy);
     switch (touchPace.judge(dx, dy, eventMs, eventTimed)) {
     case TouchMotion::Follows: break;
     case TouchMotion::Breaks: breakTouch(); return;
     case TouchMotion::Ignored: return;
     }
+    touchStroke.moved(dx, dy);
     if (unlockSlider.arrowDragging && unlockSlider.ArrowWouldUnlock(dx) &&
         !touchStroke.isFingerUnlock(arrowPressedAtRest)) {
         touchPace.breakTouch();
@@ -153,7 +153,7 @@ void LockScreenApp::onMotion(int, int, int dx, int dy) {
     clockWidget.Drag(dx, dy);
     if (unlockSlider.Drag(dx, dy)) running = false;  // the unlock: this pass is the last
     infoPanel.Drag(dx, dy);
-    if (!(CurrentPlaces() == before) && !touchStroke.chattering()) userActivity = true;
+    if (!(CurrentPlaces() == before) && touchStroke.isFingerDrag()) userActivity = true;
 }
 
 void LockScreenApp::onTouchDown(int x, int y) {
@@ -193,9 +193,11 @@ void LockScreenApp::breakTouch() {
     infoPanel.LiftButton();
 }
 
-// A released panel settles in the direction of the last motion.
+// A released panel settles in the direction of the last motion, open only
+// after a finger's pull (stroke_rule.h): the slider opens upward, the info
+// panel downward.
 void LockScreenApp::endDrags() {
     clockWidget.Release();
-    infoPanel.Release(lastMotionDy);
-    unlockSlider.Release(lastMotionDy);
+    infoPanel.Release(touchStroke.panelSettling(lastMotionDy, 1));
+    unlockSlider.Release(touchStroke.panelSettling(lastMotionDy, -1));
 }

@@ -74,6 +74,13 @@ bool TouchStroke::isFingerTap(Uint32 atMs) const {
 }
 
 bool TouchStroke::isFingerUnlock(bool arrowAtRestOnPress) const {
-    return !chatter && arrowAtRestOnPress && widestStray <= kMaxStrayPx &&
-           widestRetreat <= kMaxRetreatPx && !paceChanged && !offHeading;
+    return isFingerDrag() && arrowAtRestOnPress && widestStray <= kMaxStrayPx &&
+           widestRetreat <= kMaxRetreatPx && !offHeading;
+}
+
+int TouchStroke::panelSettling(int lastDy, int openDy) const {
+    const bool opening = lastDy != 0 && (lastDy > 0) == (openDy > 0);
+    if (!opening) return lastDy;
+    const bool pulled = isFingerDrag() && sumDy * openDy > std::llabs(sumDx);
+    return pulled ? lastDy : -openDy;
 }

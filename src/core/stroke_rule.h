@@ -42,6 +42,12 @@ constexpr int kMaxPaceChangePx = 16;
 constexpr int kHeadingPiecePx = 40;
 constexpr int kHeadingRunPerRisePx = 6;
 
+// A panel opens only for a finger's pull: a finger draws a strip out
+// along the column it slides in, so the stroke, from its press, went
+// further that way than sideways (within 45 degrees of the column). A
+// pocket's strokes head anywhere, and one that merely ends rising would
+// leave the slider open for the next.
+
 // The touch in progress, from its press: when and where it was pressed,
 // whether that press came right after a release (chatter), and the shape
 // of the path since.
@@ -66,6 +72,15 @@ public:
     // kMaxStrayPx above or below its press nor kMaxRetreatPx left of the
     // furthest it reached, at a steady pace and heading along the row.
     bool isFingerUnlock(bool arrowAtRestOnPress) const;
+    // Whether the stroke so far moves as a finger does, whatever it drags:
+    // no chatter, at a steady pace (kMaxPaceChangePx). Only such a stroke
+    // keeps the screen lit.
+    bool isFingerDrag() const { return !chatter && !paceChanged; }
+    // The way a panel that opens toward openDy (-1 up, 1 down) settles when
+    // this stroke lets it go after a last motion of lastDy: as that motion
+    // went, but toward open only after a finger's pull (a finger's drag,
+    // further along openDy than sideways); otherwise back to its strip.
+    int panelSettling(int lastDy, int openDy) const;
 
 private:
     // The pace and the heading rules' share of a motion that moved.
