@@ -132,7 +132,7 @@ void LockScreenApp::onKeyUp(int sym) {
 // released panel settles in as the last real motion gave it; the rest of
 // that touch moves nothing. Every drag in progress follows any other motion.
 // A touch keeps the screen lit only once it is accepted: a motion of a
-// finger's drag (stroke_rule.h) that moves a widget, or a finger's tap of
+// contact that does not chatter that moves a widget, or a finger's tap of
 // the settings button.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
     switch (touchPace.judge(dx, dy, eventMs, eventTimed)) {
@@ -153,7 +153,7 @@ void LockScreenApp::onMotion(int, int, int dx, int dy) {
     clockWidget.Drag(dx, dy);
     if (unlockSlider.Drag(dx, dy)) running = false;  // the unlock: this pass is the last
     infoPanel.Drag(dx, dy);
-    if (!(CurrentPlaces() == before) && touchStroke.isFingerDrag()) userActivity = true;
+    if (!(CurrentPlaces() == before) && !touchStroke.chattering()) userActivity = true;
 }
 
 void LockScreenApp::onTouchDown(int x, int y) {

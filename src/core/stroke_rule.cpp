@@ -74,7 +74,7 @@ bool TouchStroke::isFingerTap(Uint32 atMs) const {
 }
 
 bool TouchStroke::isFingerUnlock(bool arrowAtRestOnPress) const {
-    return isFingerDrag() && arrowAtRestOnPress && widestStray <= kMaxStrayPx &&
+    return !chatter && !paceChanged && arrowAtRestOnPress && widestStray <= kMaxStrayPx &&
            widestRetreat <= kMaxRetreatPx && !offHeading;
 }
 

@@ -72,10 +72,10 @@ public:
     // kMaxStrayPx above or below its press nor kMaxRetreatPx left of the
     // furthest it reached, at a steady pace and heading along the row.
     bool isFingerUnlock(bool arrowAtRestOnPress) const;
-    // Whether the stroke so far moves as a finger does, whatever it drags:
-    // no chatter, at a steady pace (kMaxPaceChangePx). Only such a stroke
-    // keeps the screen lit.
-    bool isFingerDrag() const { return !chatter && !paceChanged; }
+    // Whether the stroke so far, to its latest motion, moved as a finger
+    // does whatever it dragged: no chatter, at a steady pace
+    // (kMaxPaceChangePx).
+    bool isFingerDrag() const { return !chatter && !paceChanged && !latestPaceChanged; }
     // The way a panel that opens toward openDy (-1 up, 1 down) settles when
     // this stroke lets it go after a last motion of lastDy: as that motion
     // went, but toward open only after a finger's pull (a finger's drag,
