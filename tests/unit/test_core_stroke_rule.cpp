@@ -174,6 +174,47 @@ TEST(StrokeRuleTest, ATapIsHeldAMomentWhereItWasPressed) {
     }
 }
 
+struct PullCase {
+    const char* what;
+    int msSinceRelease;
+    std::vector<Motion> motions;
+    int openDy;
+    int settles;  // the direction the panel settles in after the last motion
+};
+
+TEST(StrokeRuleTest, APanelSettlesOpenOnlyAfterAFingersPullAlongItsColumn) {
+    // Pulls of the slider up (openDy -1) and of the top panel down (1).
+    const PullCase cases[] = {
+        {"the slider pulled straight up", 1000, Straight(4, 0, -20), -1, -1},
+        {"the slider pulled up drifting 15 px sideways", 1000, Straight(5, 3, -15), -1, -1},
+        {"the slider drawn up as far as sideways", 1000, Straight(4, 20, -20), -1, 1},
+        {"a sideways stroke ending up", 1000, {{10, 30, 2}, {10, 30, 0}, {10, 30, -4}}, -1, 1},
+        {"a stroke down ending up", 1000, {{10, 0, 20}, {10, 0, 20}, {10, 0, -5}}, -1, 1},
+        {"the slider pulled up by a chattering contact", 20, Straight(4, 0, -20), -1, 1},
+        {"the slider pulled up at a pace no finger keeps",
+         1000,
+         {{10, 0, -2}, {10, 0, -40}, {10, 0, -2}, {10, 0, -40}},
+         -1,
+         1},
+        {"the slider pushed down", 1000, Straight(3, 0, 20), -1, 1},
+        {"the slider pushed down sideways", 1000, Straight(3, 30, 5), -1, 1},
+        {"a tap, no motion", 1000, {}, -1, 0},
+        {"the top panel pulled straight down", 1000, Straight(4, 0, 20), 1, 1},
+        {"the top panel drawn down as far as sideways", 1000, Straight(4, -20, 20), 1, -1},
+        {"the top panel pushed up", 1000, Straight(3, 0, -20), 1, -1},
+    };
+    for (const PullCase& c : cases) {
+        TouchStroke stroke;
+        stroke.released(1000);
+        stroke.pressed(1000 + static_cast<Uint32>(c.msSinceRelease));
+        for (const Motion& m : c.motions)
+            stroke.moved(m.dx, m.dy);
+        const int lastDy = c.motions.empty() ? 0 : c.motions.back().dy;
+        const int settles = stroke.panelSettling(lastDy, c.openDy);
+        EXPECT_EQ(c.settles, settles == 0 ? 0 : (settles > 0 ? 1 : -1)) << c.what;
+    }
+}
+
 TEST(StrokeRuleTest, TheFirstPressIsNoChatter) {
     TouchStroke stroke;
     stroke.pressed(10);
