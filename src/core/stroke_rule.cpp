@@ -81,6 +81,6 @@ bool TouchStroke::isFingerUnlock(bool arrowAtRestOnPress) const {
 int TouchStroke::panelSettling(int lastDy, int openDy) const {
     const bool opening = lastDy != 0 && (lastDy > 0) == (openDy > 0);
     if (!opening) return lastDy;
-    const bool pulled = isFingerDrag() && sumDy * openDy > std::llabs(sumDx);
+    const bool pulled = isFingerDrag() && sumDy * openDy > kPullAlongPerAcross * std::llabs(sumDx);
     return pulled ? lastDy : -openDy;
 }

@@ -43,10 +43,12 @@ constexpr int kHeadingPiecePx = 40;
 constexpr int kHeadingRunPerRisePx = 6;
 
 // A panel opens only for a finger's pull: a finger draws a strip out
-// along the column it slides in, so the stroke, from its press, went
-// further that way than sideways (within 45 degrees of the column). A
-// pocket's strokes head anywhere, and one that merely ends rising would
-// leave the slider open for the next.
+// along the column it slides in, so the stroke, from its press, went more
+// than kPullAlongPerAcross times as far that way as sideways (within about
+// 27 degrees of the column, five times the fingers' measured drift of 15 px
+// over the arrow's 160 px track). A pocket's strokes head anywhere, and one
+// that merely ends rising would leave the slider open for the next.
+constexpr int kPullAlongPerAcross = 2;
 
 // The touch in progress, from its press: when and where it was pressed,
 // whether that press came right after a release (chatter), and the shape
@@ -79,7 +81,8 @@ public:
     // The way a panel that opens toward openDy (-1 up, 1 down) settles when
     // this stroke lets it go after a last motion of lastDy: as that motion
     // went, but toward open only after a finger's pull (a finger's drag,
-    // further along openDy than sideways); otherwise back to its strip.
+    // more than kPullAlongPerAcross times as far along openDy as
+    // sideways); otherwise back to its strip.
     int panelSettling(int lastDy, int openDy) const;
 
 private:

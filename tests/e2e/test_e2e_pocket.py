@@ -75,7 +75,8 @@ class APullOpensAPanel(unittest.TestCase):
         cases = [
             ("pulled straight up", [(0, -10)] * 8, True),
             ("pulled up drifting sideways", [(3, -10)] * 8, True),
-            ("drawn up as far as sideways", [(10, -10)] * 8, False),
+            ("pulled up, sideways by less than half", [(4, -10)] * 8, True),
+            ("drawn up, sideways by half", [(5, -10)] * 8, False),
             ("sideways, ending up", [(20, 0)] * 6 + [(20, -5)], False),
             ("pulled up at a pace no finger keeps", [(0, -2), (0, -30), (0, -2), (0, -30)], False),
         ]

@@ -35,17 +35,17 @@ protected:
 
 TEST_F(DispatchTest, OneTouchDragsClockAndPanelTogetherAndReleaseSettlesThePanel) {
     clockWidget.MoveTo(20, 24);  // its top on the hidden panel's bottom edge
-    Queue({fake_clock::touchDown(30, 24), fake_clock::motion(35, 34, 5, 10)});
+    Queue({fake_clock::touchDown(30, 24), fake_clock::motion(34, 34, 4, 10)});
     app.dispatchEvents();
     EXPECT_TRUE(clockWidget.dragging);
     EXPECT_TRUE(infoPanel.dragging);
-    EXPECT_EQ(clockWidget.x, 25);
+    EXPECT_EQ(clockWidget.x, 24);
     EXPECT_EQ(clockWidget.y, 34);
     EXPECT_EQ(infoPanel.y, -26);  // its bottom on the clock's top
     EXPECT_TRUE(app.userActivity);
 
     app.userActivity = false;
-    Queue({fake_clock::touchUp(35, 34)});
+    Queue({fake_clock::touchUp(34, 34)});
     app.dispatchEvents();
     // The stroke pulled down: the panel shows, pushing the clock ahead.
     EXPECT_FALSE(clockWidget.dragging);
@@ -228,10 +228,10 @@ void QueueFingerMotions(int x, int y, int dx, int dy, int count) {
     }
 }
 
-// A panel opens only for a finger's pull: a stroke that went further
-// sideways than along the panel's column, or a chattering contact's, lets
-// it fall back into its strip however its last motion went; closing needs
-// no pull.
+// A panel opens only for a finger's pull: a stroke that went sideways half
+// as far as along the panel's column or more, or a chattering contact's,
+// lets it fall back into its strip however its last motion went; closing
+// needs no pull.
 TEST_F(DispatchTest, APanelOpensOnlyForAStrokeThatPulledItAlongItsColumn) {
     struct Case {
         const char* what;
@@ -241,11 +241,11 @@ TEST_F(DispatchTest, APanelOpensOnlyForAStrokeThatPulledItAlongItsColumn) {
         int wantY;
     };
     const Case cases[] = {
-        {"info panel pulled down", false, 9, 10, 1000, 0},
-        {"info panel drawn down as far as sideways", false, 10, 10, 1000, -36},
+        {"info panel pulled down", false, 4, 10, 1000, 0},
+        {"info panel drawn down half as far sideways", false, 5, 10, 1000, -36},
         {"info panel pulled down by a chattering contact", false, 0, 10, 20, -36},
-        {"slider pulled up", true, -9, -10, 1000, 270},
-        {"slider drawn up as far as sideways", true, 10, -10, 1000, 305},
+        {"slider pulled up", true, -4, -10, 1000, 270},
+        {"slider drawn up half as far sideways", true, 5, -10, 1000, 305},
         {"slider pulled up by a chattering contact", true, 0, -10, 20, 305},
     };
     for (const Case& c : cases) {
@@ -271,19 +271,19 @@ TEST_F(DispatchTest, AJumpEndsTheDragsAsAReleaseAndTheRestOfTheTouchMovesNothing
     clockWidget.MoveTo(20, 24);  // its top on the hidden panel's bottom edge
     Queue({fake_clock::touchDown(30, 24)});
     app.dispatchEvents();
-    QueueFingerMotions(30, 24, 5, 10, 1);
+    QueueFingerMotions(30, 24, 4, 10, 1);
     ASSERT_EQ(infoPanel.y, -26);
-    QueueJumpAfter(35, 34);
+    QueueJumpAfter(34, 34);
     // The panel settled by the motion before the jump (a pull down: shown,
     // the clock pushed ahead), the clock dropped.
     EXPECT_FALSE(clockWidget.dragging);
     EXPECT_FALSE(infoPanel.dragging);
     EXPECT_EQ(infoPanel.y, 0);
-    EXPECT_EQ(clockWidget.x, 25);
+    EXPECT_EQ(clockWidget.x, 24);
     EXPECT_EQ(clockWidget.y, 60);
 
-    QueueFingerMotions(135, 34, -10, -5, 3);
-    EXPECT_EQ(clockWidget.x, 25);
+    QueueFingerMotions(134, 34, -10, -5, 3);
+    EXPECT_EQ(clockWidget.x, 24);
     EXPECT_EQ(clockWidget.y, 60);
     EXPECT_EQ(infoPanel.y, 0);
     EXPECT_EQ(app.lastMotionDy, 10) << "the ignored motions settle no later tap";
@@ -296,7 +296,7 @@ TEST_F(DispatchTest, AJumpEndsTheDragsAsAReleaseAndTheRestOfTheTouchMovesNothing
     app.dispatchEvents();
     QueueFingerMotions(40, 70, -10, 0, 2);
     EXPECT_TRUE(clockWidget.dragging);
-    EXPECT_EQ(clockWidget.x, 5);
+    EXPECT_EQ(clockWidget.x, 4);
 }
 
 TEST_F(DispatchTest, AJumpSendsTheArrowBackAndTheWalkAfterItCannotUnlock) {
