@@ -39,7 +39,12 @@
 // `events` sent, `touches`, `arrow_presses` (presses that took the arrow),
 // `unlock_dx` (the horizontal move of the motion that unlocked, when one
 // did), `ms` (program time), `lit_ms` (program time with the screen lit),
-// `settings_opened` (times the settings page opened), then, after an unlock, `press MS` (when the
+// `settings_opened` (times the settings page opened), `wakes` (the screen
+// lit from dark), `open_lit_ms` (time lit with the slider's arrow on the
+// screen), `slider_opens` (the arrow coming on the screen while lit),
+// `arrow_ends` (motions of an arrow drag asking for the track's end),
+// `moved_clock`, `moved_info`, `moved_slider`, `moved_arrow` (touches that
+// moved each while lit), then, after an unlock, `press MS` (when the
 // unlocking touch was pressed) and one `motion MS DX DY` line for each motion
 // of the unlocking touch as the program read it (its time on the program's
 // clock and its move).
