@@ -53,6 +53,7 @@
 #include "generator_kit.h"
 #include "program_state.h"
 #include "real_function.h"
+#include "stroke_rule.h"
 #include "theme_geometry.h"
 
 #include <SDL.h>
@@ -73,6 +74,8 @@ constexpr Uint32 kFirstTouchMs = 500;
 constexpr int kMaxMotionsPerTouch = 40;
 constexpr int kRestPercent = 10;
 constexpr int kKeyPercent = 15;
+// UnlockFault's values, None first.
+constexpr int kUnlockFaults = static_cast<int>(UnlockFault::Heading) + 1;
 
 enum class Model { Walk, Fabric, Sliding, Creep, TwoPoints, Chatter, Mixed };
 
@@ -101,6 +104,10 @@ struct Pocket {
     uint64_t sliderOpens = 0;
     uint64_t arrowEnds = 0;
     bool endAskedAtLastRead = false;
+    // Of those that did not unlock, for each fault of the stroke rule
+    // (UnlockFault's order) the strokes it refused; a stroke broken by a
+    // jump has none (the jump is not part of it).
+    uint64_t endFaults[kUnlockFaults] = {};
     // What the touches moved while lit (bit 0 the clock, 1 the info panel,
     // 2 the slider, 3 the arrow): the touch in progress, and for each
     // widget the touches that moved it.
@@ -167,6 +174,15 @@ int MovedSince(const Pocket& p) {
            (now[3] != was[3] ? 4 : 0) | (now[4] != was[4] ? 8 : 0);
 }
 
+// A motion of the arrow asked for the track's end: what the program made of
+// it.
+void NoteEndAsked(Pocket& p) {
+    ++p.arrowEnds;
+    const LockScreenApp& app = *p.program.app;
+    if (!app.running) return;  // the unlock
+    ++p.endFaults[static_cast<int>(app.touchStroke.unlockFault(app.arrowPressedAtRest))];
+}
+
 // What the event read last did, judged once the program has handled it: a
 // press that took the arrow, or a motion that cleared the main loop's flag,
 // the unlock (the pocket sends neither SDL_QUIT nor a focus change before
@@ -175,7 +191,7 @@ void NoteLastRead() {
     Pocket& p = pocket();
     const SDL_Event& last = p.lastRead;
     if (last.type == SDL_MOUSEBUTTONDOWN && p.program.slider->arrowDragging) ++p.arrowPresses;
-    if (p.endAskedAtLastRead) ++p.arrowEnds;
+    if (p.endAskedAtLastRead) NoteEndAsked(p);
     if (last.type == SDL_MOUSEMOTION && p.program.app->lit == 1) p.touchMoved |= MovedSince(p);
     p.endAskedAtLastRead = false;
     if (last.type == SDL_MOUSEMOTION && p.runningAtLastRead && !p.program.app->running &&
@@ -261,6 +277,8 @@ void WriteReport() {
                  (unsigned long long)p.arrowEnds, (unsigned long long)p.touchesMoving[0],
                  (unsigned long long)p.touchesMoving[1], (unsigned long long)p.touchesMoving[2],
                  (unsigned long long)p.touchesMoving[3]);
+    for (int fault = 0; fault < kUnlockFaults; ++fault)
+        std::fprintf(out, "end_fault_%d %llu\n", fault, (unsigned long long)p.endFaults[fault]);
     if (p.unlocked) std::fprintf(out, "unlock_dx %d\npress %u\n", p.unlockDx, p.unlockingPressMs);
     for (const auto& [ms, dx, dy] : p.unlockingTouch)
         std::fprintf(out, "motion %d %d %d\n", ms, dx, dy);

@@ -73,9 +73,14 @@ bool TouchStroke::isFingerTap(Uint32 atMs) const {
     return !chatter && held >= kMinTapMs && held <= kMaxTapMs && widestMove <= kMaxTapMovePx;
 }
 
-bool TouchStroke::isFingerUnlock(bool arrowAtRestOnPress) const {
-    return !chatter && !paceChanged && arrowAtRestOnPress && widestStray <= kMaxStrayPx &&
-           widestRetreat <= kMaxRetreatPx && !offHeading;
+UnlockFault TouchStroke::unlockFault(bool arrowAtRestOnPress) const {
+    if (chatter) return UnlockFault::Chatter;
+    if (!arrowAtRestOnPress) return UnlockFault::NotFromRest;
+    if (widestStray > kMaxStrayPx) return UnlockFault::Stray;
+    if (widestRetreat > kMaxRetreatPx) return UnlockFault::Retreat;
+    if (paceChanged) return UnlockFault::Pace;
+    if (offHeading) return UnlockFault::Heading;
+    return UnlockFault::None;
 }
 
 int TouchStroke::panelSettling(int lastDy, int openDy) const {

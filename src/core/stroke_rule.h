@@ -50,6 +50,18 @@ constexpr int kHeadingRunPerRisePx = 6;
 // that merely ends rising would leave the slider open for the next.
 constexpr int kPullAlongPerAcross = 2;
 
+// Why a stroke that would carry the arrow to its end is no finger's unlock:
+// the first of the stroke rule's limits it broke.
+enum class UnlockFault {
+    None,         // a finger's unlock
+    Chatter,      // pressed within kChatterGapMs of the release before
+    NotFromRest,  // the arrow was not at its rest when pressed
+    Stray,        // more than kMaxStrayPx above or below its press
+    Retreat,      // more than kMaxRetreatPx back from the furthest it reached
+    Pace,         // a change of pace beyond kMaxPaceChangePx
+    Heading,      // a piece heading off the row
+};
+
 // The touch in progress, from its press: when and where it was pressed,
 // whether that press came right after a release (chatter), and the shape
 // of the path since.
@@ -73,7 +85,11 @@ public:
     // the arrow at its rest (arrowAtRestOnPress), never more than
     // kMaxStrayPx above or below its press nor kMaxRetreatPx left of the
     // furthest it reached, at a steady pace and heading along the row.
-    bool isFingerUnlock(bool arrowAtRestOnPress) const;
+    bool isFingerUnlock(bool arrowAtRestOnPress) const {
+        return unlockFault(arrowAtRestOnPress) == UnlockFault::None;
+    }
+    // The first limit of a finger's unlock the stroke so far broke.
+    UnlockFault unlockFault(bool arrowAtRestOnPress) const;
     // Whether the stroke so far, to its latest motion, moved as a finger
     // does whatever it dragged: no chatter, at a steady pace
     // (kMaxPaceChangePx).

@@ -77,7 +77,7 @@ struct StrokeCase {
     int msSinceRelease;
     bool arrowAtRest;
     std::vector<Motion> motions;
-    bool unlock;
+    UnlockFault fault;
 };
 
 std::vector<Motion> Straight(int count, int dx, int dy) {
@@ -107,32 +107,36 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
     std::vector<Motion> retreat = Straight(6, 20, 0);
     retreat.push_back({10, -25, 0});
     const StrokeCase cases[] = {
-        {"straight along the row", 1000, true, Straight(9, 20, 0), true},
-        {"drifting 24 px down", 1000, true, Straight(8, 20, 3), true},
-        {"drifting 25 px up", 1000, true, Straight(5, 20, -5), false},
-        {"a correction of 24 px back", 1000, true, correction, true},
-        {"a correction of 25 px back", 1000, true, retreat, false},
-        {"pressed 35 ms after a release", 35, true, Straight(9, 20, 0), true},
-        {"pressed 34 ms after a release: chatter", 34, true, Straight(9, 20, 0), false},
-        {"the arrow caught on its way back", 1000, false, Straight(9, 20, 0), false},
+        {"straight along the row", 1000, true, Straight(9, 20, 0), UnlockFault::None},
+        {"drifting 24 px down", 1000, true, Straight(8, 20, 3), UnlockFault::None},
+        {"drifting 25 px up", 1000, true, Straight(5, 20, -5), UnlockFault::Stray},
+        {"a correction of 24 px back", 1000, true, correction, UnlockFault::None},
+        {"a correction of 25 px back", 1000, true, retreat, UnlockFault::Retreat},
+        {"pressed 35 ms after a release", 35, true, Straight(9, 20, 0), UnlockFault::None},
+        {"pressed 34 ms after a release: chatter", 34, true, Straight(9, 20, 0),
+         UnlockFault::Chatter},
+        {"the arrow caught on its way back", 1000, false, Straight(9, 20, 0),
+         UnlockFault::NotFromRest},
         // The pace: after the first motion, each differs from the one
         // before by at most 16 px or half the longer; the motion that
         // reaches the end is free.
         {"a hand speeding up and slowing down", 1000, true, Pace({5, 20, 35, 45, 45, 30, 15, 10}),
-         true},
-        {"from rest straight to 40 px", 1000, true, Pace({2, 40, 40, 40, 40, 40}), true},
-        {"from 10 px to 30 px", 1000, true, Pace({20, 10, 30, 20, 20, 20, 20, 20, 20}), false},
-        {"from 40 px to 20 px", 1000, true, Pace({40, 40, 20, 20, 20, 20, 20}), true},
-        {"from 40 px to 19 px", 1000, true, Pace({40, 40, 19, 20, 20, 20, 20}), false},
+         UnlockFault::None},
+        {"from rest straight to 40 px", 1000, true, Pace({2, 40, 40, 40, 40, 40}),
+         UnlockFault::None},
+        {"from 10 px to 30 px", 1000, true, Pace({20, 10, 30, 20, 20, 20, 20, 20, 20}),
+         UnlockFault::Pace},
+        {"from 40 px to 20 px", 1000, true, Pace({40, 40, 20, 20, 20, 20, 20}), UnlockFault::None},
+        {"from 40 px to 19 px", 1000, true, Pace({40, 40, 19, 20, 20, 20, 20}), UnlockFault::Pace},
         {"the reaching motion twice the one before", 1000, true,
-         Pace({20, 20, 20, 20, 20, 20, 20, 45}), true},
+         Pace({20, 20, 20, 20, 20, 20, 20, 45}), UnlockFault::None},
         {"motions that move nothing between", 1000, true,
-         Pace({20, 0, 20, 0, 20, 20, 20, 20, 20, 20}), true},
+         Pace({20, 0, 20, 0, 20, 20, 20, 20, 20, 20}), UnlockFault::None},
         // The heading: each piece of 40 px rises or falls at most 1 in 6;
         // motions shorter than a piece are summed.
-        {"zigzag 6 px up and down every 40 px", 1000, true, Zigzag(40, 6, 5), true},
-        {"zigzag 7 px up and down every 40 px", 1000, true, Zigzag(40, 7, 5), false},
-        {"zigzag 7 px up and down every 20 px", 1000, true, Zigzag(20, 7, 9), true},
+        {"zigzag 6 px up and down every 40 px", 1000, true, Zigzag(40, 6, 5), UnlockFault::None},
+        {"zigzag 7 px up and down every 40 px", 1000, true, Zigzag(40, 7, 5), UnlockFault::Heading},
+        {"zigzag 7 px up and down every 20 px", 1000, true, Zigzag(20, 7, 9), UnlockFault::None},
     };
     for (const StrokeCase& c : cases) {
         TouchStroke stroke;
@@ -140,7 +144,8 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
         stroke.pressed(1000 + static_cast<Uint32>(c.msSinceRelease));
         for (const Motion& m : c.motions)
             stroke.moved(m.dx, m.dy);
-        EXPECT_EQ(c.unlock, stroke.isFingerUnlock(c.arrowAtRest)) << c.what;
+        EXPECT_EQ(c.fault, stroke.unlockFault(c.arrowAtRest)) << c.what;
+        EXPECT_EQ(c.fault == UnlockFault::None, stroke.isFingerUnlock(c.arrowAtRest)) << c.what;
     }
 }
 
