@@ -39,7 +39,12 @@
 // `events` sent, `touches`, `arrow_presses` (presses that took the arrow),
 // `unlock_dx` (the horizontal move of the motion that unlocked, when one
 // did), `ms` (program time), `lit_ms` (program time with the screen lit),
-// `settings_opened` (times the settings page opened), then, after an unlock, `press MS` (when the
+// `settings_opened` (times the settings page opened), `wakes` (the screen
+// lit from dark), `open_lit_ms` (time lit with the slider's arrow on the
+// screen), `slider_opens` (the arrow coming on the screen while lit),
+// `arrow_ends` (motions of an arrow drag asking for the track's end),
+// `moved_clock`, `moved_info`, `moved_slider`, `moved_arrow` (touches that
+// moved each while lit), then, after an unlock, `press MS` (when the
 // unlocking touch was pressed) and one `motion MS DX DY` line for each motion
 // of the unlocking touch as the program read it (its time on the program's
 // clock and its move).
@@ -48,6 +53,7 @@
 #include "generator_kit.h"
 #include "program_state.h"
 #include "real_function.h"
+#include "stroke_rule.h"
 #include "theme_geometry.h"
 
 #include <SDL.h>
@@ -68,6 +74,8 @@ constexpr Uint32 kFirstTouchMs = 500;
 constexpr int kMaxMotionsPerTouch = 40;
 constexpr int kRestPercent = 10;
 constexpr int kKeyPercent = 15;
+// UnlockFault's values, None first.
+constexpr int kUnlockFaults = static_cast<int>(UnlockFault::Heading) + 1;
 
 enum class Model { Walk, Fabric, Sliding, Creep, TwoPoints, Chatter, Mixed };
 
@@ -87,6 +95,25 @@ struct Pocket {
     uint64_t arrowPresses = 0;
     uint64_t settingsOpened = 0;
     bool settingsOpen = false;
+    // The pipeline to an unlock: the screen lit from dark, time lit with the
+    // slider open (its arrow on the screen), the slider's openings while lit,
+    // and arrow strokes that asked for the track's end.
+    uint64_t wakes = 0;
+    Uint64 openLitMs = 0;
+    bool openAtLastRead = false;
+    uint64_t sliderOpens = 0;
+    uint64_t arrowEnds = 0;
+    bool endAskedAtLastRead = false;
+    // Of those that did not unlock, for each fault of the stroke rule
+    // (UnlockFault's order) the strokes it refused; a stroke broken by a
+    // jump has none (the jump is not part of it).
+    uint64_t endFaults[kUnlockFaults] = {};
+    // What the touches moved while lit (bit 0 the clock, 1 the info panel,
+    // 2 the slider, 3 the arrow): the touch in progress, and for each
+    // widget the touches that moved it.
+    int placesAtLastRead[5] = {};
+    int touchMoved = 0;
+    uint64_t touchesMoving[4] = {};
     Uint64 litMs = 0;
     Uint32 lastReadMs = 0;
     bool litAtLastRead = true;
@@ -129,6 +156,33 @@ Model ReadModel() {
 
 // ---- Watching the program ---------------------------------------------------
 
+// The places of the clock, the info panel, the slider and the arrow.
+void Places(const Pocket& p, int (&places)[5]) {
+    places[0] = p.program.clock->x;
+    places[1] = p.program.clock->y;
+    places[2] = p.program.info->y;
+    places[3] = p.program.slider->y;
+    places[4] = p.program.slider->arrowX;
+}
+
+// Which of the widgets moved since the last read (bits as touchMoved).
+int MovedSince(const Pocket& p) {
+    int now[5];
+    Places(p, now);
+    const int* was = p.placesAtLastRead;
+    return (now[0] != was[0] || now[1] != was[1] ? 1 : 0) | (now[2] != was[2] ? 2 : 0) |
+           (now[3] != was[3] ? 4 : 0) | (now[4] != was[4] ? 8 : 0);
+}
+
+// A motion of the arrow asked for the track's end: what the program made of
+// it.
+void NoteEndAsked(Pocket& p) {
+    ++p.arrowEnds;
+    const LockScreenApp& app = *p.program.app;
+    if (!app.running) return;  // the unlock
+    ++p.endFaults[static_cast<int>(app.touchStroke.unlockFault(app.arrowPressedAtRest))];
+}
+
 // What the event read last did, judged once the program has handled it: a
 // press that took the arrow, or a motion that cleared the main loop's flag,
 // the unlock (the pocket sends neither SDL_QUIT nor a focus change before
@@ -137,6 +191,9 @@ void NoteLastRead() {
     Pocket& p = pocket();
     const SDL_Event& last = p.lastRead;
     if (last.type == SDL_MOUSEBUTTONDOWN && p.program.slider->arrowDragging) ++p.arrowPresses;
+    if (p.endAskedAtLastRead) NoteEndAsked(p);
+    if (last.type == SDL_MOUSEMOTION && p.program.app->lit == 1) p.touchMoved |= MovedSince(p);
+    p.endAskedAtLastRead = false;
     if (last.type == SDL_MOUSEMOTION && p.runningAtLastRead && !p.program.app->running &&
         !p.unlocked) {
         p.unlocked = true;
@@ -153,8 +210,15 @@ void NoteScreen() {
     Pocket& p = pocket();
     const Uint32 now = fake_clock::now();
     if (p.litAtLastRead) p.litMs += now - p.lastReadMs;
+    if (p.litAtLastRead && p.openAtLastRead) p.openLitMs += now - p.lastReadMs;
     p.lastReadMs = now;
-    p.litAtLastRead = p.program.app->lit == 1;
+    const bool lit = p.program.app->lit == 1;
+    if (lit && !p.litAtLastRead) ++p.wakes;
+    p.litAtLastRead = lit;
+    const UnlockSlider& slider = *p.program.slider;
+    const bool sliderOpen = slider.y + slider.arrowY + theme::kArrowHeight <= theme::kScreenHeight;
+    if (lit && sliderOpen && !p.openAtLastRead) ++p.sliderOpens;
+    p.openAtLastRead = sliderOpen;
     const bool open = p.program.app->openSettings != nullptr;
     if (open && !p.settingsOpen) ++p.settingsOpened;
     p.settingsOpen = open;
@@ -164,10 +228,22 @@ void NoteRead(const SDL_Event& e) {
     Pocket& p = pocket();
     NoteLastRead();
     NoteScreen();
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        for (int i = 0; i < 4; ++i)
+            if (p.touchMoved & (1 << i)) ++p.touchesMoving[i];
+        p.touchMoved = 0;
+    }
+    Places(p, p.placesAtLastRead);
     if (e.type == SDL_MOUSEBUTTONDOWN) {
         p.touchMotions.clear();
         p.pressMs = fake_clock::now();
     }
+    // The default track: the arrow's rest to its end (FONT / ArrowXMax less
+    // the arrow's width); the pocket leaves these settings as they are.
+    constexpr int kTrackEnd = 220 - theme::kArrowWidth;
+    if (e.type == SDL_MOUSEMOTION && p.program.slider->arrowDragging &&
+        p.program.slider->arrowX + e.motion.xrel > kTrackEnd)
+        p.endAskedAtLastRead = true;
     if (e.type == SDL_MOUSEMOTION)
         p.touchMotions.push_back(
             {static_cast<int>(fake_clock::now()), e.motion.xrel, e.motion.yrel});
@@ -191,10 +267,18 @@ void WriteReport() {
     const char* ending = Ending();
     std::fprintf(out,
                  "ending %s\nevents %llu\ntouches %llu\narrow_presses %llu\nms %u\nlit_ms %llu\n"
-                 "settings_opened %llu\n",
+                 "settings_opened %llu\nwakes %llu\nopen_lit_ms %llu\nslider_opens %llu\n"
+                 "arrow_ends %llu\nmoved_clock %llu\nmoved_info %llu\nmoved_slider %llu\n"
+                 "moved_arrow %llu\n",
                  ending, (unsigned long long)p.events, (unsigned long long)p.touches,
                  (unsigned long long)p.arrowPresses, fake_clock::now(), (unsigned long long)p.litMs,
-                 (unsigned long long)p.settingsOpened);
+                 (unsigned long long)p.settingsOpened, (unsigned long long)p.wakes,
+                 (unsigned long long)p.openLitMs, (unsigned long long)p.sliderOpens,
+                 (unsigned long long)p.arrowEnds, (unsigned long long)p.touchesMoving[0],
+                 (unsigned long long)p.touchesMoving[1], (unsigned long long)p.touchesMoving[2],
+                 (unsigned long long)p.touchesMoving[3]);
+    for (int fault = 0; fault < kUnlockFaults; ++fault)
+        std::fprintf(out, "end_fault_%d %llu\n", fault, (unsigned long long)p.endFaults[fault]);
     if (p.unlocked) std::fprintf(out, "unlock_dx %d\npress %u\n", p.unlockDx, p.unlockingPressMs);
     for (const auto& [ms, dx, dy] : p.unlockingTouch)
         std::fprintf(out, "motion %d %d %d\n", ms, dx, dy);

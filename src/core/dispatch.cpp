@@ -135,12 +135,12 @@ void LockScreenApp::onKeyUp(int sym) {
 // contact that does not chatter that moves a widget, or a finger's tap of
 // the settings button.
 void LockScreenApp::onMotion(int, int, int dx, int dy) {
-    touchStroke.moved(dx, dy);
     switch (touchPace.judge(dx, dy, eventMs, eventTimed)) {
     case TouchMotion::Follows: break;
     case TouchMotion::Breaks: breakTouch(); return;
     case TouchMotion::Ignored: return;
     }
+    touchStroke.moved(dx, dy);
     if (unlockSlider.arrowDragging && unlockSlider.ArrowWouldUnlock(dx) &&
         !touchStroke.isFingerUnlock(arrowPressedAtRest)) {
         touchPace.breakTouch();
@@ -193,9 +193,11 @@ void LockScreenApp::breakTouch() {
     infoPanel.LiftButton();
 }
 
-// A released panel settles in the direction of the last motion.
+// A released panel settles in the direction of the last motion, open only
+// after a finger's pull (stroke_rule.h): the slider opens upward, the info
+// panel downward.
 void LockScreenApp::endDrags() {
     clockWidget.Release();
-    infoPanel.Release(lastMotionDy);
-    unlockSlider.Release(lastMotionDy);
+    infoPanel.Release(touchStroke.panelSettling(lastMotionDy, 1));
+    unlockSlider.Release(touchStroke.panelSettling(lastMotionDy, -1));
 }

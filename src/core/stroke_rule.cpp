@@ -73,7 +73,19 @@ bool TouchStroke::isFingerTap(Uint32 atMs) const {
     return !chatter && held >= kMinTapMs && held <= kMaxTapMs && widestMove <= kMaxTapMovePx;
 }
 
-bool TouchStroke::isFingerUnlock(bool arrowAtRestOnPress) const {
-    return !chatter && arrowAtRestOnPress && widestStray <= kMaxStrayPx &&
-           widestRetreat <= kMaxRetreatPx && !paceChanged && !offHeading;
+UnlockFault TouchStroke::unlockFault(bool arrowAtRestOnPress) const {
+    if (chatter) return UnlockFault::Chatter;
+    if (!arrowAtRestOnPress) return UnlockFault::NotFromRest;
+    if (widestStray > kMaxStrayPx) return UnlockFault::Stray;
+    if (widestRetreat > kMaxRetreatPx) return UnlockFault::Retreat;
+    if (paceChanged) return UnlockFault::Pace;
+    if (offHeading) return UnlockFault::Heading;
+    return UnlockFault::None;
+}
+
+int TouchStroke::panelSettling(int lastDy, int openDy) const {
+    const bool opening = lastDy != 0 && (lastDy > 0) == (openDy > 0);
+    if (!opening) return lastDy;
+    const bool pulled = isFingerDrag() && sumDy * openDy > kPullAlongPerAcross * std::llabs(sumDx);
+    return pulled ? lastDy : -openDy;
 }

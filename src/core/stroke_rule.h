@@ -42,6 +42,26 @@ constexpr int kMaxPaceChangePx = 16;
 constexpr int kHeadingPiecePx = 40;
 constexpr int kHeadingRunPerRisePx = 6;
 
+// A panel opens only for a finger's pull: a finger draws a strip out
+// along the column it slides in, so the stroke, from its press, went more
+// than kPullAlongPerAcross times as far that way as sideways (within about
+// 27 degrees of the column, five times the fingers' measured drift of 15 px
+// over the arrow's 160 px track). A pocket's strokes head anywhere, and one
+// that merely ends rising would leave the slider open for the next.
+constexpr int kPullAlongPerAcross = 2;
+
+// Why a stroke that would carry the arrow to its end is no finger's unlock:
+// the first of the stroke rule's limits it broke.
+enum class UnlockFault {
+    None,         // a finger's unlock
+    Chatter,      // pressed within kChatterGapMs of the release before
+    NotFromRest,  // the arrow was not at its rest when pressed
+    Stray,        // more than kMaxStrayPx above or below its press
+    Retreat,      // more than kMaxRetreatPx back from the furthest it reached
+    Pace,         // a change of pace beyond kMaxPaceChangePx
+    Heading,      // a piece heading off the row
+};
+
 // The touch in progress, from its press: when and where it was pressed,
 // whether that press came right after a release (chatter), and the shape
 // of the path since.
@@ -65,7 +85,21 @@ public:
     // the arrow at its rest (arrowAtRestOnPress), never more than
     // kMaxStrayPx above or below its press nor kMaxRetreatPx left of the
     // furthest it reached, at a steady pace and heading along the row.
-    bool isFingerUnlock(bool arrowAtRestOnPress) const;
+    bool isFingerUnlock(bool arrowAtRestOnPress) const {
+        return unlockFault(arrowAtRestOnPress) == UnlockFault::None;
+    }
+    // The first limit of a finger's unlock the stroke so far broke.
+    UnlockFault unlockFault(bool arrowAtRestOnPress) const;
+    // Whether the stroke so far, to its latest motion, moved as a finger
+    // does whatever it dragged: no chatter, at a steady pace
+    // (kMaxPaceChangePx).
+    bool isFingerDrag() const { return !chatter && !paceChanged && !latestPaceChanged; }
+    // The way a panel that opens toward openDy (-1 up, 1 down) settles when
+    // this stroke lets it go after a last motion of lastDy: as that motion
+    // went, but toward open only after a finger's pull (a finger's drag,
+    // more than kPullAlongPerAcross times as far along openDy as
+    // sideways); otherwise back to its strip.
+    int panelSettling(int lastDy, int openDy) const;
 
 private:
     // The pace and the heading rules' share of a motion that moved.

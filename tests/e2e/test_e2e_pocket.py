@@ -7,9 +7,10 @@ moves nothing. Scripted on the controlled clock, SDL's dummy driver."""
 
 import unittest
 
-from touch_paths import DELIBERATE, POCKET, STILL_LOCKED, TABLE_FILE, play_on_arrow, table_text
-from vorla_e2e import (BOTH_PANELS_SHOWN, QUIT_TRACE, SCREEN_H, START_TRACE, Geometry, Page, Script,
-                       check_screenshot, needs_theme, run_program)
+from touch_paths import (DELIBERATE, POCKET, STILL_LOCKED, SWIPE_PX, TABLE_FILE, play_on_arrow,
+                         steps, table_text)
+from vorla_e2e import (BOTH_PANELS_SHOWN, QUIT_TRACE, SCREEN_H, SLIDER_MIN_VISIBLE, START_TRACE,
+                       Geometry, Page, Script, check_screenshot, needs_theme, run_program)
 
 WORK = Script.WORKDIR
 
@@ -61,6 +62,37 @@ class JumpsMoveNothing(unittest.TestCase):
                 self.assertEqual((str(clock_x), str(clock_y)),
                                  (run.config.get(("WDG_CLOCK", "X")),
                                   run.config.get(("WDG_CLOCK", "Y"))))
+
+
+@needs_theme
+class APullOpensAPanel(unittest.TestCase):
+    def test_only_a_fingers_pull_of_its_strip_shows_the_slider(self):
+        # A stroke over the hidden slider's strip, released, then a swipe
+        # where the arrow of the shown slider would be: it unlocks only when
+        # the stroke pulled the slider up along its column.
+        geometry = Geometry()
+        strip = (geometry.slider_x + 20, geometry.slider_hidden_y + SLIDER_MIN_VISIBLE // 2)
+        cases = [
+            ("pulled straight up", [(0, -10)] * 8, True),
+            ("pulled up drifting sideways", [(3, -10)] * 8, True),
+            ("pulled up, sideways by less than half", [(4, -10)] * 8, True),
+            ("drawn up, sideways by half", [(5, -10)] * 8, False),
+            ("sideways, ending up", [(20, 0)] * 6 + [(20, -5)], False),
+            ("pulled up at a pace no finger keeps", [(0, -2), (0, -30), (0, -2), (0, -30)], False),
+        ]
+        for label, moves, shows in cases:
+            with self.subTest(label):
+                script = Script()
+                ms = script.drag(500, strip[0], strip[1], moves)
+                x, y = geometry.arrow_centre()
+                ms = script.drag(ms + 300, x, y, [(dx, 0) for dx in steps(SWIPE_PX, 20)])
+                script.mark(ms + 300, STILL_LOCKED).quit(ms + 400)
+                run = run_program("pull-" + label.replace(" ", "-").replace(",", ""), script)
+                self.assertEqual(1, run.returncode, run.describe())
+                pulse = ["vibrate 50"] if shows else []
+                locked = [] if shows else ["mark " + STILL_LOCKED]
+                self.assertEqual(START_TRACE + pulse + locked + QUIT_TRACE, run.trace,
+                                 run.describe())
 
 
 # Far beyond a finger's reach, however long after the report before.

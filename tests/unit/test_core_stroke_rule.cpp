@@ -77,7 +77,7 @@ struct StrokeCase {
     int msSinceRelease;
     bool arrowAtRest;
     std::vector<Motion> motions;
-    bool unlock;
+    UnlockFault fault;
 };
 
 std::vector<Motion> Straight(int count, int dx, int dy) {
@@ -107,32 +107,36 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
     std::vector<Motion> retreat = Straight(6, 20, 0);
     retreat.push_back({10, -25, 0});
     const StrokeCase cases[] = {
-        {"straight along the row", 1000, true, Straight(9, 20, 0), true},
-        {"drifting 24 px down", 1000, true, Straight(8, 20, 3), true},
-        {"drifting 25 px up", 1000, true, Straight(5, 20, -5), false},
-        {"a correction of 24 px back", 1000, true, correction, true},
-        {"a correction of 25 px back", 1000, true, retreat, false},
-        {"pressed 35 ms after a release", 35, true, Straight(9, 20, 0), true},
-        {"pressed 34 ms after a release: chatter", 34, true, Straight(9, 20, 0), false},
-        {"the arrow caught on its way back", 1000, false, Straight(9, 20, 0), false},
+        {"straight along the row", 1000, true, Straight(9, 20, 0), UnlockFault::None},
+        {"drifting 24 px down", 1000, true, Straight(8, 20, 3), UnlockFault::None},
+        {"drifting 25 px up", 1000, true, Straight(5, 20, -5), UnlockFault::Stray},
+        {"a correction of 24 px back", 1000, true, correction, UnlockFault::None},
+        {"a correction of 25 px back", 1000, true, retreat, UnlockFault::Retreat},
+        {"pressed 35 ms after a release", 35, true, Straight(9, 20, 0), UnlockFault::None},
+        {"pressed 34 ms after a release: chatter", 34, true, Straight(9, 20, 0),
+         UnlockFault::Chatter},
+        {"the arrow caught on its way back", 1000, false, Straight(9, 20, 0),
+         UnlockFault::NotFromRest},
         // The pace: after the first motion, each differs from the one
         // before by at most 16 px or half the longer; the motion that
         // reaches the end is free.
         {"a hand speeding up and slowing down", 1000, true, Pace({5, 20, 35, 45, 45, 30, 15, 10}),
-         true},
-        {"from rest straight to 40 px", 1000, true, Pace({2, 40, 40, 40, 40, 40}), true},
-        {"from 10 px to 30 px", 1000, true, Pace({20, 10, 30, 20, 20, 20, 20, 20, 20}), false},
-        {"from 40 px to 20 px", 1000, true, Pace({40, 40, 20, 20, 20, 20, 20}), true},
-        {"from 40 px to 19 px", 1000, true, Pace({40, 40, 19, 20, 20, 20, 20}), false},
+         UnlockFault::None},
+        {"from rest straight to 40 px", 1000, true, Pace({2, 40, 40, 40, 40, 40}),
+         UnlockFault::None},
+        {"from 10 px to 30 px", 1000, true, Pace({20, 10, 30, 20, 20, 20, 20, 20, 20}),
+         UnlockFault::Pace},
+        {"from 40 px to 20 px", 1000, true, Pace({40, 40, 20, 20, 20, 20, 20}), UnlockFault::None},
+        {"from 40 px to 19 px", 1000, true, Pace({40, 40, 19, 20, 20, 20, 20}), UnlockFault::Pace},
         {"the reaching motion twice the one before", 1000, true,
-         Pace({20, 20, 20, 20, 20, 20, 20, 45}), true},
+         Pace({20, 20, 20, 20, 20, 20, 20, 45}), UnlockFault::None},
         {"motions that move nothing between", 1000, true,
-         Pace({20, 0, 20, 0, 20, 20, 20, 20, 20, 20}), true},
+         Pace({20, 0, 20, 0, 20, 20, 20, 20, 20, 20}), UnlockFault::None},
         // The heading: each piece of 40 px rises or falls at most 1 in 6;
         // motions shorter than a piece are summed.
-        {"zigzag 6 px up and down every 40 px", 1000, true, Zigzag(40, 6, 5), true},
-        {"zigzag 7 px up and down every 40 px", 1000, true, Zigzag(40, 7, 5), false},
-        {"zigzag 7 px up and down every 20 px", 1000, true, Zigzag(20, 7, 9), true},
+        {"zigzag 6 px up and down every 40 px", 1000, true, Zigzag(40, 6, 5), UnlockFault::None},
+        {"zigzag 7 px up and down every 40 px", 1000, true, Zigzag(40, 7, 5), UnlockFault::Heading},
+        {"zigzag 7 px up and down every 20 px", 1000, true, Zigzag(20, 7, 9), UnlockFault::None},
     };
     for (const StrokeCase& c : cases) {
         TouchStroke stroke;
@@ -140,7 +144,8 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
         stroke.pressed(1000 + static_cast<Uint32>(c.msSinceRelease));
         for (const Motion& m : c.motions)
             stroke.moved(m.dx, m.dy);
-        EXPECT_EQ(c.unlock, stroke.isFingerUnlock(c.arrowAtRest)) << c.what;
+        EXPECT_EQ(c.fault, stroke.unlockFault(c.arrowAtRest)) << c.what;
+        EXPECT_EQ(c.fault == UnlockFault::None, stroke.isFingerUnlock(c.arrowAtRest)) << c.what;
     }
 }
 
@@ -171,6 +176,59 @@ TEST(StrokeRuleTest, ATapIsHeldAMomentWhereItWasPressed) {
         for (const Motion& m : c.motions)
             stroke.moved(m.dx, m.dy);
         EXPECT_EQ(c.tap, stroke.isFingerTap(press + static_cast<Uint32>(c.heldMs))) << c.what;
+    }
+}
+
+struct PullCase {
+    const char* what;
+    int msSinceRelease;
+    std::vector<Motion> motions;
+    int openDy;
+    int settles;  // the direction the panel settles in after the last motion
+};
+
+TEST(StrokeRuleTest, APanelSettlesOpenOnlyAfterAFingersPullAlongItsColumn) {
+    // Pulls of the slider up (openDy -1) and of the top panel down (1).
+    const PullCase cases[] = {
+        {"the slider pulled straight up", 1000, Straight(4, 0, -20), -1, -1},
+        {"the slider pulled up drifting 15 px sideways", 1000, Straight(5, 3, -15), -1, -1},
+        {"the slider pulled up 81 px, 40 px sideways",
+         1000,
+         {{10, 20, -41}, {10, 20, -40}},
+         -1,
+         -1},
+        {"the slider pulled up 80 px, 40 px sideways", 1000, Straight(2, 20, -40), -1, 1},
+        {"the slider drawn up as far as sideways", 1000, Straight(4, 20, -20), -1, 1},
+        {"a sideways stroke ending up", 1000, {{10, 30, 2}, {10, 30, 0}, {10, 30, -4}}, -1, 1},
+        {"a stroke down ending up", 1000, {{10, 0, 20}, {10, 0, 20}, {10, 0, -5}}, -1, 1},
+        {"the slider pulled up by a chattering contact", 20, Straight(4, 0, -20), -1, 1},
+        {"the slider pulled up at a pace no finger keeps",
+         1000,
+         {{10, 0, -2}, {10, 0, -40}, {10, 0, -2}, {10, 0, -40}},
+         -1,
+         1},
+        {"the slider pushed down", 1000, Straight(3, 0, 20), -1, 1},
+        {"the slider pushed down sideways", 1000, Straight(3, 30, 5), -1, 1},
+        {"a tap, no motion", 1000, {}, -1, 0},
+        {"the top panel pulled straight down", 1000, Straight(4, 0, 20), 1, 1},
+        {"the top panel pulled down 81 px, 40 px sideways",
+         1000,
+         {{10, -20, 41}, {10, -20, 40}},
+         1,
+         1},
+        {"the top panel pulled down 80 px, 40 px sideways", 1000, Straight(2, -20, 40), 1, -1},
+        {"the top panel drawn down as far as sideways", 1000, Straight(4, -20, 20), 1, -1},
+        {"the top panel pushed up", 1000, Straight(3, 0, -20), 1, -1},
+    };
+    for (const PullCase& c : cases) {
+        TouchStroke stroke;
+        stroke.released(1000);
+        stroke.pressed(1000 + static_cast<Uint32>(c.msSinceRelease));
+        for (const Motion& m : c.motions)
+            stroke.moved(m.dx, m.dy);
+        const int lastDy = c.motions.empty() ? 0 : c.motions.back().dy;
+        const int settles = stroke.panelSettling(lastDy, c.openDy);
+        EXPECT_EQ(c.settles, settles == 0 ? 0 : (settles > 0 ? 1 : -1)) << c.what;
     }
 }
 

@@ -35,19 +35,19 @@ protected:
 
 TEST_F(DispatchTest, OneTouchDragsClockAndPanelTogetherAndReleaseSettlesThePanel) {
     clockWidget.MoveTo(20, 24);  // its top on the hidden panel's bottom edge
-    Queue({fake_clock::touchDown(30, 24), fake_clock::motion(40, 29, 10, 5)});
+    Queue({fake_clock::touchDown(30, 24), fake_clock::motion(34, 34, 4, 10)});
     app.dispatchEvents();
     EXPECT_TRUE(clockWidget.dragging);
     EXPECT_TRUE(infoPanel.dragging);
-    EXPECT_EQ(clockWidget.x, 30);
-    EXPECT_EQ(clockWidget.y, 29);
-    EXPECT_EQ(infoPanel.y, -31);  // its bottom on the clock's top
+    EXPECT_EQ(clockWidget.x, 24);
+    EXPECT_EQ(clockWidget.y, 34);
+    EXPECT_EQ(infoPanel.y, -26);  // its bottom on the clock's top
     EXPECT_TRUE(app.userActivity);
 
     app.userActivity = false;
-    Queue({fake_clock::touchUp(40, 29)});
+    Queue({fake_clock::touchUp(34, 34)});
     app.dispatchEvents();
-    // The last motion went down: the panel shows, pushing the clock ahead.
+    // The stroke pulled down: the panel shows, pushing the clock ahead.
     EXPECT_FALSE(clockWidget.dragging);
     EXPECT_FALSE(infoPanel.dragging);
     EXPECT_EQ(infoPanel.y, 0);
@@ -79,14 +79,16 @@ TEST_F(DispatchTest, TapSettlesAPanelByTheLastMotionSeen) {
         bool infoPanelTapped;
         int wantY;
     };
+    // A tap pulls nothing: it opens no panel, whatever the last motion
+    // seen; one that last went the closing way closes a shown panel.
     const Case cases[] = {
-        {7, 5, 10, true, 0},      {-7, 5, 10, true, -36},  {0, 5, 10, true, -36},
-        {-7, 5, 310, false, 270}, {7, 5, 310, false, 305}, {0, 5, 310, false, 305},
+        {7, 5, 10, true, -36},    {-7, 5, 10, true, -36},  {0, 5, 10, true, 0},
+        {-7, 5, 310, false, 305}, {7, 5, 310, false, 305}, {0, 5, 310, false, 270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.infoPanelTapped ? "panel " : "slider ") << c.lastDy);
-        infoPanel.MoveTo(0, -36);
-        unlockSlider.MoveTo(0, 305);
+        infoPanel.MoveTo(0, 0);
+        unlockSlider.MoveTo(0, 270);
         // A motion of an earlier gesture that dragged nothing, then a tap.
         Queue({fake_clock::motion(200, 200, 0, c.lastDy), fake_clock::touchDown(c.tapX, c.tapY),
                fake_clock::touchUp(c.tapX, c.tapY)});
@@ -226,26 +228,65 @@ void QueueFingerMotions(int x, int y, int dx, int dy, int count) {
     }
 }
 
+// A panel opens only for a finger's pull: a stroke that went sideways half
+// as far as along the panel's column or more, or a chattering contact's,
+// lets it fall back into its strip however its last motion went; closing
+// needs no pull.
+TEST_F(DispatchTest, APanelOpensOnlyForAStrokeThatPulledItAlongItsColumn) {
+    struct Case {
+        const char* what;
+        bool slider;
+        int dx, dy;
+        int msSinceRelease;
+        int wantY;
+    };
+    const Case cases[] = {
+        {"info panel pulled down", false, 4, 10, 1000, 0},
+        {"info panel drawn down half as far sideways", false, 5, 10, 1000, -36},
+        {"info panel pulled down by a chattering contact", false, 0, 10, 20, -36},
+        {"slider pulled up", true, -4, -10, 1000, 270},
+        {"slider drawn up half as far sideways", true, 5, -10, 1000, 305},
+        {"slider pulled up by a chattering contact", true, 0, -10, 20, 305},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        infoPanel.MoveTo(0, -36);
+        unlockSlider.MoveTo(0, 305);
+        clockWidget.MoveTo(20, 120);
+        const int x = 120, y = c.slider ? 312 : 10;
+        fake_clock::advance(1000);
+        Queue({fake_clock::touchDown(x, y), fake_clock::touchUp(x, y)});
+        app.dispatchEvents();
+        fake_clock::advance(static_cast<Uint32>(c.msSinceRelease));
+        Queue({fake_clock::touchDown(x, y)});
+        app.dispatchEvents();
+        QueueFingerMotions(x, y, c.dx, c.dy, 2);
+        Queue({fake_clock::touchUp(x + 2 * c.dx, y + 2 * c.dy)});
+        app.dispatchEvents();
+        EXPECT_EQ(c.slider ? unlockSlider.y : infoPanel.y, c.wantY);
+    }
+}
+
 TEST_F(DispatchTest, AJumpEndsTheDragsAsAReleaseAndTheRestOfTheTouchMovesNothing) {
     clockWidget.MoveTo(20, 24);  // its top on the hidden panel's bottom edge
     Queue({fake_clock::touchDown(30, 24)});
     app.dispatchEvents();
-    QueueFingerMotions(30, 24, 10, 5, 1);
-    ASSERT_EQ(infoPanel.y, -31);
-    QueueJumpAfter(40, 29);
-    // The panel settled by the motion before the jump (down: shown, the
-    // clock pushed ahead), the clock dropped.
+    QueueFingerMotions(30, 24, 4, 10, 1);
+    ASSERT_EQ(infoPanel.y, -26);
+    QueueJumpAfter(34, 34);
+    // The panel settled by the motion before the jump (a pull down: shown,
+    // the clock pushed ahead), the clock dropped.
     EXPECT_FALSE(clockWidget.dragging);
     EXPECT_FALSE(infoPanel.dragging);
     EXPECT_EQ(infoPanel.y, 0);
-    EXPECT_EQ(clockWidget.x, 30);
+    EXPECT_EQ(clockWidget.x, 24);
     EXPECT_EQ(clockWidget.y, 60);
 
-    QueueFingerMotions(140, 29, -10, -5, 3);
-    EXPECT_EQ(clockWidget.x, 30);
+    QueueFingerMotions(134, 34, -10, -5, 3);
+    EXPECT_EQ(clockWidget.x, 24);
     EXPECT_EQ(clockWidget.y, 60);
     EXPECT_EQ(infoPanel.y, 0);
-    EXPECT_EQ(app.lastMotionDy, 5) << "the ignored motions settle no later tap";
+    EXPECT_EQ(app.lastMotionDy, 10) << "the ignored motions settle no later tap";
     Queue({fake_clock::touchUp(110, 14)});
     app.dispatchEvents();
     EXPECT_EQ(infoPanel.y, 0);
@@ -255,7 +296,7 @@ TEST_F(DispatchTest, AJumpEndsTheDragsAsAReleaseAndTheRestOfTheTouchMovesNothing
     app.dispatchEvents();
     QueueFingerMotions(40, 70, -10, 0, 2);
     EXPECT_TRUE(clockWidget.dragging);
-    EXPECT_EQ(clockWidget.x, 10);
+    EXPECT_EQ(clockWidget.x, 4);
 }
 
 TEST_F(DispatchTest, AJumpSendsTheArrowBackAndTheWalkAfterItCannotUnlock) {

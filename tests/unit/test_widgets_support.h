@@ -94,6 +94,8 @@ protected:
         app.lit = 1;
         app.lastMotionDx = app.lastMotionDy = 0;
         app.touchPace = TouchPace();
+        app.touchStroke = TouchStroke();
+        app.arrowPressedAtRest = false;
         ScreenSurface.FreeSurface(wallpaper);
         DummyScreenTest::TearDown();
         noUsbStatus.reset();
