@@ -16,16 +16,19 @@ namespace {
 const char* const kThemeDirectory = "data/sk/";
 
 // Where each theme image goes, in loading order: a font or a plain surface.
+// An image laid only once per edit (the overlay of the snapshot) is drawn
+// as it is; the others, drawn every frame, may be run-length encoded.
 struct ThemeSlot {
     const char* name;
     BitmapFont* ThemeImages::*font;
     SDL_Surface* ThemeImages::*surface;
+    bool drawnOnce = false;
 };
 
 const ThemeSlot kThemeSlots[] = {
     {"font1", &ThemeImages::font1, nullptr},
     {"font2", &ThemeImages::font2, nullptr},
-    {"bkg", nullptr, &ThemeImages::bkg},
+    {"bkg", nullptr, &ThemeImages::bkg, true},
     {"tbox", nullptr, &ThemeImages::tbox},
     {"head", nullptr, &ThemeImages::head},
     {"head-pressed", nullptr, &ThemeImages::headPressed},
@@ -36,6 +39,14 @@ const ThemeSlot kThemeSlots[] = {
     {"head-bkg", nullptr, &ThemeImages::headBkg},
     {"keyb-bkg", nullptr, &ThemeImages::keybBkg},
 };
+
+// SDL encodes a keyed image at its first blit and keeps the encoding beside
+// the image: for the full-screen overlay, a second full-screen buffer to
+// draw it once. Its colour key stays: the same pixels are copied.
+void WithoutRunLengthEncoding(SDL_Surface* image) {
+    if (image && (image->flags & SDL_SRCCOLORKEY))
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, image->format->colorkey);
+}
 
 // Loads one slot; true when the image is there.
 bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
@@ -48,8 +59,10 @@ bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
     // own afterwards).
     const ScopedSurface image(LoadImage(slot.name));
     images.*slot.surface = image ? ConvertForDisplay(image.get()) : nullptr;
+    if (slot.drawnOnce) WithoutRunLengthEncoding(images.*slot.surface);
     return images.*slot.surface != nullptr;
 }
+
 
 void ReleaseSlot(const ThemeSlot& slot, ThemeImages& images) {
     if (slot.font) {
