@@ -101,8 +101,10 @@ void SettingItem::activate() {
     } else if (kind == SettingKind::Number) {
         char buffer[kEditBufferSize];
         std::snprintf(buffer, sizeof buffer, "%d", number);
-        // The keyboard's images are loaded only for the edit.
+        // The keyboard's images are loaded only for the edit; the buffers
+        // their decoding and conversion left free go back before it starts.
         SK::Init();
+        GiveBackFreeMemory();
         SK::layoutLetter = 'N';
         SK::SetTitle(label);
         // A number left half typed (no one touched the keyboard for the

@@ -7,6 +7,7 @@
 
 #include "data_loaders.h"
 #include "drawing_layer.h"
+#include "memory_return.h"
 #include "missing_files.h"
 #include "sk_internal.h"
 #include "theme_geometry.h"
@@ -25,6 +26,7 @@ struct ThemeSlot {
     bool drawnOnce = false;
 };
 
+constexpr int kOverlaySlot = 2;  // "bkg"
 const ThemeSlot kThemeSlots[] = {
     {"font1", &ThemeImages::font1, nullptr},
     {"font2", &ThemeImages::font2, nullptr},
@@ -40,9 +42,10 @@ const ThemeSlot kThemeSlots[] = {
     {"keyb-bkg", nullptr, &ThemeImages::keybBkg},
 };
 
-// SDL encodes a keyed image at its first blit and keeps the encoding beside
-// the image: for the full-screen overlay, a second full-screen buffer to
-// draw it once. Its colour key stays: the same pixels are copied.
+// SDL run-length encodes a keyed image at its first blit, with the image and
+// its encoding both held while it encodes: for the full-screen overlay a
+// second full-screen buffer, and more work than the one blit it would
+// speed up. Its colour key stays: the same pixels are copied.
 void WithoutRunLengthEncoding(SDL_Surface* image) {
     if (image && (image->flags & SDL_SRCCOLORKEY))
         SDL_SetColorKey(image, SDL_SRCCOLORKEY, image->format->colorkey);
@@ -130,6 +133,18 @@ SDL_Surface* CopySurface(SDL_Surface* src) {
     SDL_UnlockSurface(copy);
     SDL_UnlockSurface(src);
     return copy;
+}
+
+// The overlay is laid over one snapshot per edit and not drawn again: it goes
+// once laid (a full-screen buffer that the edit's frames do not need, given
+// back to the system), and a later edit on the same set-up loads it again.
+void LayOverlay(SDL_Surface* snapshot) {
+    const ThemeSlot& overlay = kThemeSlots[kOverlaySlot];
+    if (!state.images.bkg) LoadSlot(overlay, state.images);
+    SDL_Rect origin = {0, 0, 0, 0};
+    SDL_UpperBlit(state.images.bkg, nullptr, snapshot, &origin);
+    ReleaseSlot(overlay, state.images);
+    GiveBackFreeMemory();
 }
 
 bool InitGraphics() {
