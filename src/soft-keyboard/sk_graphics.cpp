@@ -51,6 +51,17 @@ void WithoutRunLengthEncoding(SDL_Surface* image) {
         SDL_SetColorKey(image, SDL_SRCCOLORKEY, image->format->colorkey);
 }
 
+// SDL run-length encodes a keyed image when it is first made ready for
+// blits to the screen, and then frees its pixels. Made ready at once (a blit
+// of no pixels, which draws nothing), an image that an edit never draws (the
+// other layout's, a key never pressed) holds only its runs, not its pixels.
+void EncodeNow(SDL_Surface* image) {
+    if (!image || !state.screen || !(image->flags & SDL_SRCCOLORKEY)) return;
+    SDL_Rect none = {0, 0, 0, 0};
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_LowerBlit(image, &none, state.screen, &at);
+}
+
 // Loads one slot; true when the image is there.
 bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
     if (slot.font) {
@@ -62,7 +73,11 @@ bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
     // own afterwards).
     const ScopedSurface image(LoadImage(slot.name));
     images.*slot.surface = image ? ConvertForDisplay(image.get()) : nullptr;
-    if (slot.drawnOnce) WithoutRunLengthEncoding(images.*slot.surface);
+    if (slot.drawnOnce) {
+        WithoutRunLengthEncoding(images.*slot.surface);
+    } else {
+        EncodeNow(images.*slot.surface);
+    }
     return images.*slot.surface != nullptr;
 }
 
