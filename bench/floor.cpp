@@ -13,8 +13,8 @@ namespace {
 constexpr int kWidth = 240;
 constexpr int kHeight = 320;
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kImages[] = {"data/wallpaper.png",    "data/wdg_clock/bg.png",
-                               "data/wdg_info/bg.png",  "data/wdg_info/but.png",
+const char* const kImages[] = {"data/wallpaper.png",     "data/wdg_clock/bg.png",
+                               "data/wdg_info/bg.png",   "data/wdg_info/but.png",
                                "data/wdg_unlock/bg.png", "data/wdg_unlock/arrow.png"};
 
 void BlitText(TTF_Font* font, const char* text, int y, SDL_Surface* screen) {

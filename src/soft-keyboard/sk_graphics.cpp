@@ -81,7 +81,6 @@ bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
     return images.*slot.surface != nullptr;
 }
 
-
 void ReleaseSlot(const ThemeSlot& slot, ThemeImages& images) {
     if (slot.font) {
         FreeBitmapFont(images.*slot.font);

@@ -346,9 +346,9 @@ TEST_F(SettingsCaptureTest, ANumberEditEndsWithThePageAndItsRowsShown) {
     const int rowBytes = screen->w * screen->format->BytesPerPixel;
     int differing = 0;
     for (int y = 0; y < screen->h; ++y) {
-        differing += std::memcmp(static_cast<Uint8*>(screen->pixels) + y * screen->pitch,
-                                 static_cast<Uint8*>(page->pixels) + y * page->pitch,
-                                 rowBytes) != 0;
+        differing +=
+            std::memcmp(static_cast<Uint8*>(screen->pixels) + y * screen->pitch,
+                        static_cast<Uint8*>(page->pixels) + y * page->pitch, rowBytes) != 0;
     }
     SDL_UnlockSurface(page);
     SDL_UnlockSurface(screen);
