@@ -9,6 +9,7 @@
 #include "drawing_layer.h"
 #include "info_panel.h"
 #include "input_descriptors.h"
+#include "memory_return.h"
 #include "settings_screen.h"
 #include "unlock_slider.h"
 #include "wait_event.h"
@@ -180,9 +181,13 @@ void LockScreenApp::onTouchUp(int x, int y) {
     if (infoPanel.ReleaseButton()) {
         userActivity = true;
         // Runs the settings page until the user leaves it; its destruction
-        // puts the lock screen back.
-        SettingsScreen screen(wallpaper);
-        takeMs = NowMs();
+        // puts the lock screen back. What the visit held then goes back to
+        // the system.
+        {
+            SettingsScreen screen(wallpaper);
+            takeMs = NowMs();
+        }
+        GiveBackFreeMemory();
     }
     touchPace.released(eventMs);
     touchStroke.released(eventMs);

@@ -383,7 +383,11 @@ void DrawingLayer::CloseFont(TTF_Font* font) {
     if (TTF_WasInit()) TTF_CloseFont(font);
 }
 
+// An image without an alpha channel, colour key or surface alpha (a photo
+// wallpaper) is opaque: converted once, without a copy with alpha first.
 SDL_Surface* ConvertForDisplay(SDL_Surface* image) {
+    if (image && image->format->Amask == 0 && !(image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)))
+        return WithoutAlpha(image);
     ScopedSurface withAlpha(SDL_DisplayFormatAlpha(image));
     if (!withAlpha) return nullptr;
     const Coverage coverage = CoverageOf(withAlpha.get());

@@ -8,6 +8,7 @@
 #include "config_keys.h"
 #include "device.h"
 #include "drawing_layer.h"
+#include "memory_return.h"
 #include "settings_list.h"
 #include "sk.h"
 
@@ -98,22 +99,24 @@ void SettingItem::activate() {
         setYesNo(!yesNo);
         owner->draw(screen);
     } else if (kind == SettingKind::Number) {
-        SDL_Surface* before = ScreenSurface.DuplicateSurface(screen);
         char buffer[kEditBufferSize];
         std::snprintf(buffer, sizeof buffer, "%d", number);
-        // The keyboard's images are loaded only for the edit.
+        // The keyboard's images are loaded only for the edit; the buffers
+        // their decoding and conversion left free go back before it starts.
         SK::Init();
+        GiveBackFreeMemory();
         SK::layoutLetter = 'N';
         SK::SetTitle(label);
         // A number left half typed (no one touched the keyboard for the
         // light time) is dropped: the row keeps its value.
         const bool typed = SK::EditText(buffer);
         SK::Release();
+        GiveBackFreeMemory();
         buffer[sizeof buffer - 1] = '\0';
-        ScreenSurface.BlitTopLeft(before, screen);
-        ScreenSurface.FreeSurface(before);
         if (typed) setValue(parseNumber(buffer));
-        owner->draw(screen);
+        // The keyboard's last frame goes: the page under it holds what the
+        // screen showed before the edit but the rows, which are drawn again.
+        owner->drawPage(screen);
     } else if (kind == SettingKind::Key) {
         captureKey();
     }

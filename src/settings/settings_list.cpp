@@ -136,6 +136,11 @@ void SettingsList::draw(SDL_Surface* target) {
     ScreenSurface.FreeSurface(work);
 }
 
+void SettingsList::drawPage(SDL_Surface* target) {
+    ScreenSurface.BlitTopLeft(backdrop, target);
+    draw(target);
+}
+
 void SettingsList::recordDelta(int delta) {
     recentDeltas[0] = recentDeltas[1];
     recentDeltas[1] = recentDeltas[2];

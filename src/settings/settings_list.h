@@ -39,6 +39,9 @@ public:
     // save; the destructor does it too.
     void save() const;
     void draw(SDL_Surface* target);
+    // The whole page as it shows while nothing covers it: the page the list
+    // lies on (its backdrop), the list drawn over it.
+    void drawPage(SDL_Surface* target);
     // Where draw puts the rows: the list's rectangle less its inset.
     SDL_Rect rowsArea() const;
     void scrollBy(int delta, bool update);

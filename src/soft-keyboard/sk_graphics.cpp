@@ -7,6 +7,7 @@
 
 #include "data_loaders.h"
 #include "drawing_layer.h"
+#include "memory_return.h"
 #include "missing_files.h"
 #include "sk_internal.h"
 #include "theme_geometry.h"
@@ -16,16 +17,20 @@ namespace {
 const char* const kThemeDirectory = "data/sk/";
 
 // Where each theme image goes, in loading order: a font or a plain surface.
+// An image laid only once per edit (the overlay of the snapshot) is drawn
+// as it is; the others, drawn every frame, may be run-length encoded.
 struct ThemeSlot {
     const char* name;
     BitmapFont* ThemeImages::*font;
     SDL_Surface* ThemeImages::*surface;
+    bool drawnOnce = false;
 };
 
+constexpr int kOverlaySlot = 2;  // "bkg"
 const ThemeSlot kThemeSlots[] = {
     {"font1", &ThemeImages::font1, nullptr},
     {"font2", &ThemeImages::font2, nullptr},
-    {"bkg", nullptr, &ThemeImages::bkg},
+    {"bkg", nullptr, &ThemeImages::bkg, true},
     {"tbox", nullptr, &ThemeImages::tbox},
     {"head", nullptr, &ThemeImages::head},
     {"head-pressed", nullptr, &ThemeImages::headPressed},
@@ -37,17 +42,52 @@ const ThemeSlot kThemeSlots[] = {
     {"keyb-bkg", nullptr, &ThemeImages::keybBkg},
 };
 
+// SDL run-length encodes a keyed image at its first blit, with the image and
+// its encoding both held while it encodes: for the full-screen overlay a
+// second full-screen buffer, and more work than the one blit it would
+// speed up. Its colour key stays: the same pixels are copied.
+void WithoutRunLengthEncoding(SDL_Surface* image) {
+    if (image && (image->flags & SDL_SRCCOLORKEY))
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, image->format->colorkey);
+}
+
+// SDL run-length encodes a keyed image when it is first made ready for
+// blits to the screen, and then frees its pixels. Made ready at once (a blit
+// of no pixels, which draws nothing), an image that an edit never draws (the
+// other layout's, a key never pressed) holds only its runs, not its pixels.
+void EncodeNow(SDL_Surface* image) {
+    if (!image || !state.screen || !(image->flags & SDL_SRCCOLORKEY)) return;
+    SDL_Rect none = {0, 0, 0, 0};
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_LowerBlit(image, &none, state.screen, &at);
+}
+
+// A font's glyphs, read from its alpha image, are drawn from the cheapest
+// form of it that gives the same pixels, as the other images are.
+void CompactFontImage(BitmapFont* font) {
+    if (!font) return;
+    SDL_Surface* compact = ConvertForDisplay(font->image);
+    if (!compact) return;
+    SDL_FreeSurface(font->image);
+    font->image = compact;
+    EncodeNow(compact);
+}
+
 // Loads one slot; true when the image is there.
 bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
     if (slot.font) {
         images.*slot.font = MakeBitmapFont(LoadImage(slot.name));
+        CompactFontImage(images.*slot.font);
         return images.*slot.font != nullptr;
     }
-    // Drawn every frame: in the cheapest form that gives the same pixels
-    // (a font keeps its alpha image, as it sets a transparent colour of its
-    // own afterwards).
+    // Drawn every frame: in the cheapest form that gives the same pixels.
     const ScopedSurface image(LoadImage(slot.name));
     images.*slot.surface = image ? ConvertForDisplay(image.get()) : nullptr;
+    if (slot.drawnOnce) {
+        WithoutRunLengthEncoding(images.*slot.surface);
+    } else {
+        EncodeNow(images.*slot.surface);
+    }
     return images.*slot.surface != nullptr;
 }
 
@@ -117,6 +157,18 @@ SDL_Surface* CopySurface(SDL_Surface* src) {
     SDL_UnlockSurface(copy);
     SDL_UnlockSurface(src);
     return copy;
+}
+
+// The overlay is laid over one snapshot per edit and not drawn again: it goes
+// once laid (a full-screen buffer that the edit's frames do not need, given
+// back to the system), and a later edit on the same set-up loads it again.
+void LayOverlay(SDL_Surface* snapshot) {
+    const ThemeSlot& overlay = kThemeSlots[kOverlaySlot];
+    if (!state.images.bkg) LoadSlot(overlay, state.images);
+    SDL_Rect origin = {0, 0, 0, 0};
+    SDL_UpperBlit(state.images.bkg, nullptr, snapshot, &origin);
+    ReleaseSlot(overlay, state.images);
+    GiveBackFreeMemory();
 }
 
 bool InitGraphics() {

@@ -136,6 +136,9 @@ extern KeyTable keyTable;
 bool DetectScreenSurface();
 SDL_Surface* LoadImage(const char* name);
 SDL_Surface* CopySurface(SDL_Surface* src);
+// Lays "bkg" over the snapshot at (0, 0), then frees it (loaded again for the
+// next snapshot).
+void LayOverlay(SDL_Surface* snapshot);
 bool InitGraphics();
 void ReleaseGraphics();
 

@@ -212,10 +212,7 @@ SDL_Surface* LayoutImage(bool pressed) {
 void TakeSnapshot() {
     if (state.snapshot) SDL_FreeSurface(state.snapshot);
     state.snapshot = CopySurface(state.screen);
-    if (state.snapshot) {
-        SDL_Rect origin = {0, 0, 0, 0};
-        SDL_UpperBlit(state.images.bkg, nullptr, state.snapshot, &origin);
-    }
+    if (state.snapshot) LayOverlay(state.snapshot);
     state.snapshotPending = false;
 }
 

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct ShimState {
     std::string statsPath;
     std::string failing;     // comma-separated names of calls made to fail
     FILE* pushes = nullptr;  // the record of pushed rectangles, when asked for
+    FILE* frames = nullptr;  // the same with the pixels pushed, hashed
 };
 
 ShimState& shim() {
@@ -180,23 +182,45 @@ void writeStats() {
     std::fclose(out);
 }
 
+// The pixels of one pushed rectangle of the screen (FNV-1a over its rows):
+// what the display shows there.
+unsigned long long hashPixels(SDL_Surface* screen, const push_record::Area& area) {
+    unsigned long long hash = 14695981039346656037ull;
+    if (SDL_LockSurface(screen) != 0) return 0;
+    const int bytes = screen->format->BytesPerPixel;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        for (int i = area.x * bytes; i < (area.x + area.w) * bytes; ++i) {
+            hash = (hash ^ row[i]) * 1099511628211ull;
+        }
+    }
+    SDL_UnlockSurface(screen);
+    return hash;
+}
+
 // Each push of the program, as SDL takes it: a flip pushes the whole screen.
 bool recordPush(const push_record::Push& push) {
-    if (!shim().pushes) return true;
     const char* kind = push.kind == push_record::Kind::Flip ? "flip" : "update";
     for (const push_record::Area& area : push_record::PushedAreas(push)) {
-        std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, area.x, area.y,
-                     area.w, area.h);
+        if (shim().pushes) {
+            std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, area.x,
+                         area.y, area.w, area.h);
+        }
+        if (shim().frames) {
+            std::fprintf(shim().frames, "%u %s %d %d %d %d %016llx\n", fake_clock::now(), kind,
+                         area.x, area.y, area.w, area.h, hashPixels(push.screen, area));
+        }
     }
     return true;
 }
 
-void openPushRecord(const char* path) {
-    shim().pushes = std::fopen(path, "w");
-    if (!shim().pushes) scriptError(path, "cannot write the record of pushed rectangles");
+FILE* openRecord(const char* path) {
+    FILE* record = std::fopen(path, "w");
+    if (!record) scriptError(path, "cannot write the record of pushed rectangles");
     // Each line is complete on disk even when the program ends with _exit.
-    setvbuf(shim().pushes, nullptr, _IOLBF, 0);
+    setvbuf(record, nullptr, _IOLBF, 0);
     push_record::Observe(recordPush);
+    return record;
 }
 
 __attribute__((constructor)) void startShim() {
@@ -210,14 +234,18 @@ __attribute__((constructor)) void startShim() {
     if (const char* stats = std::getenv("VORLA_SHIM_STATS")) shim().statsPath = stats;
     if (const char* failing = std::getenv("VORLA_SHIM_FAIL")) shim().failing = failing;
     if (const char* pushes = std::getenv("VORLA_SHIM_PUSHES"); pushes && *pushes)
-        openPushRecord(pushes);
+        shim().pushes = openRecord(pushes);
+    if (const char* frames = std::getenv("VORLA_SHIM_FRAMES"); frames && *frames)
+        shim().frames = openRecord(frames);
     if (const char* script = std::getenv("VORLA_SCRIPT"); script && *script) loadScript(script);
 }
 
 __attribute__((destructor)) void endShim() {
     writeStats();
-    if (shim().pushes) std::fclose(shim().pushes);
-    shim().pushes = nullptr;
+    for (FILE** record : {&shim().pushes, &shim().frames}) {
+        if (*record) std::fclose(*record);
+        *record = nullptr;
+    }
 }
 
 }  // namespace

@@ -324,6 +324,38 @@ protected:
     SDL_Surface* backdrop = nullptr;
 };
 
+// After an edit on the keyboard the screen shows the page again: the page the
+// list lies on wherever the keyboard drew, the rows drawn over it.
+TEST_F(SettingsCaptureTest, ANumberEditEndsWithThePageAndItsRowsShown) {
+    useFont(16);
+    const test_files::TempDir empty;  // no keyboard theme: the edit returns at once
+    const test_files::ScopedWorkingDirectory inEmpty(empty.path());
+    SettingsList fresh;
+    fresh.init(backdrop, kListX, 27, kListWidth, theme::kSettingsListBottom - 27);
+    SDL_Surface* screen = ScreenSurface.screen;
+    fresh.drawPage(screen);
+    SDL_Surface* page = ScreenSurface.DuplicateSurface(screen);
+    // What the keyboard's last frame left on the screen.
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 0, 0));
+    ASSERT_EQ(fresh.items[3].kind, SettingKind::Number);
+
+    fresh.items[3].activate();
+
+    SDL_LockSurface(screen);
+    SDL_LockSurface(page);
+    const int rowBytes = screen->w * screen->format->BytesPerPixel;
+    int differing = 0;
+    for (int y = 0; y < screen->h; ++y) {
+        differing +=
+            std::memcmp(static_cast<Uint8*>(screen->pixels) + y * screen->pitch,
+                        static_cast<Uint8*>(page->pixels) + y * page->pitch, rowBytes) != 0;
+    }
+    SDL_UnlockSurface(page);
+    SDL_UnlockSurface(screen);
+    EXPECT_EQ(differing, 0) << "rows of the screen that are not the page";
+    ScreenSurface.FreeSurface(page);
+}
+
 struct CaptureCase {
     const char* name;
     std::vector<SDL_Event> events;

@@ -292,6 +292,22 @@ TEST_F(FrameTest, FrameDrawsSnapshotHeadTitleTextBoxAndText) {
     EXPECT_EQ(kRed, At(120, 70));
 }
 
+// The overlay goes once laid over an edit's snapshot; a second edit on the
+// same set-up lays it again.
+TEST_F(FrameTest, EachEditsSnapshotHasTheOverlay) {
+    for (const Rgb& under : {kRed, kGreen}) {
+        Fill(screen, under);
+        BeginEdit();
+        FirstFrame();
+        EXPECT_EQ(nullptr, SK::state.images.bkg) << "the overlay is kept after the snapshot";
+        EXPECT_EQ(under, At(120, 70)) << "the screen under the overlay's band";
+        EXPECT_EQ(kBkgColour, At(120, 90)) << "the overlay";
+        SK::state.hiding = true;
+        SK::EndSlide(SK::Part::All);
+        ASSERT_FALSE(SK::state.active);
+    }
+}
+
 TEST_F(FrameTest, StripsSpanTheirPartInclusively) {
     ThemeSizes sizes;
     sizes.headW = 200;  // head and keyboard from x 20 to 219; strips to 220
