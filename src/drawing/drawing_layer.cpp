@@ -7,6 +7,7 @@
 #include "data_loaders.h"
 #include "error_report.h"
 #include "missing_files.h"
+#include "monotonic_clock.h"
 #include "wallpaper_loader.h"
 
 namespace {
@@ -227,6 +228,8 @@ bool DrawingLayer::Flip(SDL_Surface* surface) {
     if (surface && surface == screen) {
         unshown.Clear();
         pushesWaiting = false;
+        // A frame of the whole screen shows at once on either library.
+        mayHaveShownMs = NowMs();
     }
     if (!surface || SDL_Flip(surface) == -1) {
         ErrorReport(2, "SDL_Flip function failed.");
@@ -249,24 +252,49 @@ bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) 
             held.Add(pushed);
             return true;
         }
+        NotePushed();
         NoteShown(pushed);
     }
     SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
     return true;
 }
 
+void DrawingLayer::NotePushed() {
+    if (!pushesShowLate) return;
+    // The push itself may show a frame.
+    shownBeforePushMs = mayHaveShownMs;
+    mayHaveShownMs = NowMs();
+    pushesWaiting = true;
+}
+
 void DrawingLayer::NoteShown(const SDL_Rect& pushed) {
-    pushesWaiting = pushesShowLate;
     // With two buffers a push reaches the one that is not on display.
     if (!(screen->flags & SDL_DOUBLEBUF)) unshown.DropCoveredBy(pushed);
 }
 
-void DrawingLayer::ShowScreenChanges() {
-    if (screen && ScreenChanged()) Flip(screen);
+void DrawingLayer::PumpEvents() {
+    const Uint32 now = NowMs();
+    SDL_PumpEvents();
+    NotePumped(now);
 }
 
-void DrawingLayer::ShowPushesBeforeSleep() {
-    if (screen && pushesWaiting) Flip(screen);
+// A library that shows pushes late shows them at a push or a pump of its
+// queue, whichever comes first once its frame interval has passed since its
+// last frame; while nothing waits it has nothing to show.
+void DrawingLayer::NotePumped(Uint32 atMs) {
+    if (!pushesWaiting) return;
+    mayHaveShownMs = atMs;
+    const auto sinceShown = static_cast<Sint32>(atMs - shownBeforePushMs);
+    if (sinceShown >= kLateShowMs) pushesWaiting = false;
+}
+
+int DrawingLayer::PushesShowWithinMs() const {
+    if (!pushesWaiting) return -1;
+    return std::max(kLateShowMs - MsSince(shownBeforePushMs), 0);
+}
+
+void DrawingLayer::ShowScreenChanges() {
+    if (screen && ScreenChanged()) Flip(screen);
 }
 
 bool LinkedLibraryIsOnSdl2() {
@@ -287,6 +315,7 @@ void DrawingLayer::PushHeld() {
     holding = false;
     if (!screen || held.Empty()) return;
     SDL_UpdateRects(screen, held.Count(), held.Rects());
+    NotePushed();
     for (int i = 0; i < held.Count(); ++i)
         NoteShown(held.Rects()[i]);
     held.Clear();
