@@ -21,7 +21,7 @@
 namespace {
 // The fallback wait's step when it has a time limit: SDL 1.2's own polling
 // period.
-constexpr Uint32 kFallbackStepMs = 10;
+constexpr int kFallbackStepMs = 10;
 
 std::vector<int>& inputDescriptors() {
     static std::vector<int> descriptors;
@@ -85,8 +85,10 @@ int FallbackWait(SDL_Event* event, int timeoutMs) {
         if (found != 0) return found > 0 ? 1 : 0;
         const int remaining = RemainingMs(startMs, timeoutMs);
         if (remaining == 0) return 0;
-        const int step = remaining == kWaitForever ? static_cast<int>(kFallbackStepMs)
-                                                   : std::min(remaining, static_cast<int>(kFallbackStepMs));
+        // Steps kFallbackStepMs apart from the start, also after a step
+        // cut short for a pump.
+        const int toNextStep = kFallbackStepMs - MsSince(startMs) % kFallbackStepMs;
+        const int step = remaining == kWaitForever ? toNextStep : std::min(remaining, toNextStep);
         SDL_Delay(static_cast<Uint32>(SleepBeforePump(step)));
     }
 }
