@@ -14,7 +14,9 @@
 // to do is not measured: the loop sleeps until input or its next deadline
 // instead of making one.
 // bare-frame only opens SDL's video and shows one frame (the reference of the
-// start-up time).
+// start-up time). bare-updates W H (bench/peers, under X): a bare SDL 1.2
+// program that pushes one W x H rectangle for each pointer motion, the
+// floor of a frame of that size on the library it runs on, until SDL_QUIT.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -144,6 +146,23 @@ int Run(const std::string& measure, long n) {
     }
     return 0;
 }
+// Each pointer motion fills the rectangle with another colour and pushes it.
+int BareUpdates(int w, int h) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) return 2;
+    SDL_Surface* screen = SDL_SetVideoMode(240, 320, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (!screen) return 2;
+    SDL_Flip(screen);
+    SDL_Rect area = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    Uint32 colour = 0;
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+        if (event.type != SDL_MOUSEMOTION) continue;
+        SDL_FillRect(screen, &area, colour += 0x010203);
+        SDL_UpdateRect(screen, area.x, area.y, area.w, area.h);
+    }
+    SDL_Quit();
+    return 0;
+}
 }  // namespace
 
 // Takes the place of SDL's SDL_Delay in this program. While a drag is
@@ -167,6 +186,7 @@ int main(int argc, char** argv) {
     }
     const std::string measure = argv[1];
     const long n = std::strtol(argv[2], nullptr, 10);
+    if (measure == "bare-updates" && argc >= 4) return BareUpdates(static_cast<int>(n), std::atoi(argv[3]));
     if (measure == "bare-frame") {
         // The least any SDL program does before its first frame.
         SDL_Init(SDL_INIT_VIDEO);

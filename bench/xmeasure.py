@@ -104,6 +104,18 @@ class Screen:
                 return None
             select.select([self.fd], [], [], left)
 
+    def changes_until_quiet(self, seconds, guard=30):
+        """The number of changes of the screen (X updates) until it has not
+        changed for `seconds`."""
+        count = 0
+        deadline = time.monotonic() + guard
+        while time.monotonic() < deadline:
+            changes = self._changes()
+            count += changes
+            if not changes and not select.select([self.fd], [], [], seconds)[0]:
+                break
+        return count
+
     def quiet_for(self, seconds, guard=30):
         """Waits until the screen has not changed for `seconds`."""
         deadline = time.monotonic() + guard
