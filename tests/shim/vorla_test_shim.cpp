@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,9 @@ struct ShimState {
     std::string statsPath;
     std::string failing;     // comma-separated names of calls made to fail
     FILE* pushes = nullptr;  // the record of pushed rectangles, when asked for
+    FILE* shown = nullptr;   // the record of the frames the display shows
+    std::vector<Uint32> display;  // what it shows, one pixel per screen pixel
+    Uint64 shownHash = 0;
 };
 
 ShimState& shim() {
@@ -181,22 +185,71 @@ void writeStats() {
 }
 
 // Each push of the program, as SDL takes it: a flip pushes the whole screen.
-bool recordPush(const push_record::Push& push) {
-    if (!shim().pushes) return true;
+void recordPush(const push_record::Push& push) {
     const char* kind = push.kind == push_record::Kind::Flip ? "flip" : "update";
     for (const push_record::Area& area : push_record::PushedAreas(push)) {
         std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, area.x, area.y,
                      area.w, area.h);
     }
+}
+
+// What a display that shows each push at once shows after `push`: the pushed
+// rectangles of the 32-bit screen, copied as they are pushed. Only the colour
+// channels count: SDL 2's blitters fill the unused fourth byte.
+void showOnDisplay(const push_record::Push& push) {
+    SDL_Surface* screen = push.screen;
+    if (!screen || screen != SDL_GetVideoSurface() || screen->format->BytesPerPixel != 4) return;
+    const Uint32 colour = screen->format->Rmask | screen->format->Gmask | screen->format->Bmask;
+    std::vector<Uint32>& display = shim().display;
+    display.resize(static_cast<size_t>(screen->w) * static_cast<size_t>(screen->h));
+    SDL_LockSurface(screen);
+    for (const push_record::Area& area : push_record::PushedAreas(push)) {
+        for (int row = std::max(area.y, 0); row < std::min(area.y + area.h, screen->h); ++row) {
+            const Uint32* from = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(screen->pixels) + static_cast<size_t>(row) * screen->pitch);
+            for (int column = std::max(area.x, 0); column < std::min(area.x + area.w, screen->w);
+                 ++column)
+                display[static_cast<size_t>(row) * screen->w + column] = from[column] & colour;
+        }
+    }
+    SDL_UnlockSurface(screen);
+}
+
+// FNV-1a over the display's pixels.
+Uint64 DisplayHash() {
+    Uint64 hash = 1469598103934665603ULL;
+    for (Uint32 pixel : shim().display) {
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (pixel >> (8 * byte)) & 0xFF;
+            hash *= 1099511628211ULL;
+        }
+    }
+    return hash;
+}
+
+// Each frame the display comes to show, once, when it first shows it.
+void recordShown(const push_record::Push& push) {
+    showOnDisplay(push);
+    const Uint64 hash = DisplayHash();
+    if (hash == shim().shownHash) return;
+    shim().shownHash = hash;
+    std::fprintf(shim().shown, "%u %016llx\n", fake_clock::now(),
+                 static_cast<unsigned long long>(hash));
+}
+
+bool observePush(const push_record::Push& push) {
+    if (shim().pushes) recordPush(push);
+    if (shim().shown) recordShown(push);
     return true;
 }
 
-void openPushRecord(const char* path) {
-    shim().pushes = std::fopen(path, "w");
-    if (!shim().pushes) scriptError(path, "cannot write the record of pushed rectangles");
+FILE* openRecord(const char* path, const char* what) {
+    FILE* record = std::fopen(path, "w");
+    if (!record) scriptError(path, std::string("cannot write the record of ") + what);
     // Each line is complete on disk even when the program ends with _exit.
-    setvbuf(shim().pushes, nullptr, _IOLBF, 0);
-    push_record::Observe(recordPush);
+    setvbuf(record, nullptr, _IOLBF, 0);
+    push_record::Observe(observePush);
+    return record;
 }
 
 __attribute__((constructor)) void startShim() {
@@ -210,14 +263,18 @@ __attribute__((constructor)) void startShim() {
     if (const char* stats = std::getenv("VORLA_SHIM_STATS")) shim().statsPath = stats;
     if (const char* failing = std::getenv("VORLA_SHIM_FAIL")) shim().failing = failing;
     if (const char* pushes = std::getenv("VORLA_SHIM_PUSHES"); pushes && *pushes)
-        openPushRecord(pushes);
+        shim().pushes = openRecord(pushes, "pushed rectangles");
+    if (const char* shown = std::getenv("VORLA_SHIM_SHOWN"); shown && *shown)
+        shim().shown = openRecord(shown, "shown frames");
     if (const char* script = std::getenv("VORLA_SCRIPT"); script && *script) loadScript(script);
 }
 
 __attribute__((destructor)) void endShim() {
     writeStats();
-    if (shim().pushes) std::fclose(shim().pushes);
-    shim().pushes = nullptr;
+    for (FILE** record : {&shim().pushes, &shim().shown}) {
+        if (*record) std::fclose(*record);
+        *record = nullptr;
+    }
 }
 
 }  // namespace
