@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     }
     const std::string measure = argv[1];
     const long n = std::strtol(argv[2], nullptr, 10);
-    if (measure == "bare-updates" && argc >= 4) return BareUpdates(static_cast<int>(n), std::atoi(argv[3]));
+    if (measure == "bare-updates" && argc >= 4)
+        return BareUpdates(static_cast<int>(n), std::atoi(argv[3]));
     if (measure == "bare-frame") {
         // The least any SDL program does before its first frame.
         SDL_Init(SDL_INIT_VIDEO);

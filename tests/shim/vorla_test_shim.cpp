@@ -32,9 +32,9 @@ struct ShimState {
     time_t realClockAtStart = 0;
     bool realClock = false;
     std::string statsPath;
-    std::string failing;     // comma-separated names of calls made to fail
-    FILE* pushes = nullptr;  // the record of pushed rectangles, when asked for
-    FILE* shown = nullptr;   // the record of the frames the display shows
+    std::string failing;          // comma-separated names of calls made to fail
+    FILE* pushes = nullptr;       // the record of pushed rectangles, when asked for
+    FILE* shown = nullptr;        // the record of the frames the display shows
     std::vector<Uint32> display;  // what it shows, one pixel per screen pixel
     Uint64 shownHash = 0;
 };
@@ -205,8 +205,9 @@ void showOnDisplay(const push_record::Push& push) {
     SDL_LockSurface(screen);
     for (const push_record::Area& area : push_record::PushedAreas(push)) {
         for (int row = std::max(area.y, 0); row < std::min(area.y + area.h, screen->h); ++row) {
-            const Uint32* from = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(screen->pixels) + static_cast<size_t>(row) * screen->pitch);
+            const Uint32* from =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
+                                                static_cast<size_t>(row) * screen->pitch);
             for (int column = std::max(area.x, 0); column < std::min(area.x + area.w, screen->w);
                  ++column)
                 display[static_cast<size_t>(row) * screen->w + column] = from[column] & colour;

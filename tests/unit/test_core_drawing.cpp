@@ -478,9 +478,12 @@ TEST_F(CoreDrawingTest, PushesNotYetShownCutTheSleepShortForAPump) {
         {"a push, a pump too soon", true, {push, wait(5), pump}, kLate - 5},
         {"a push, a pump once the interval passed", true, {push, wait(kLate), pump}, -1},
         {"a push long after a frame, a pump at once", true, {wait(100), push, pump}, -1},
-        {"a push soon after a pump that may have shown a frame", true,
-         {push, wait(kLate - 1), pump, wait(5), push, pump}, kLate - 5},
-        {"held pushes pushed together", true,
+        {"a push soon after a pump that may have shown a frame",
+         true,
+         {push, wait(kLate - 1), pump, wait(5), push, pump},
+         kLate - 5},
+        {"held pushes pushed together",
+         true,
          {wait(3),
           [] {
               ScreenSurface.HoldPushes();
@@ -489,14 +492,17 @@ TEST_F(CoreDrawingTest, PushesNotYetShownCutTheSleepShortForAPump) {
               ScreenSurface.PushHeld();
           }},
          kLate - 3},
-        {"pushes still held", true,
+        {"pushes still held",
+         true,
          {[] {
              ScreenSurface.HoldPushes();
              UpdateScreenRect(10, 10, 20, 10);
          }},
          -1},
         {"a push, then a frame", true, {push, [&] { ScreenSurface.Flip(screen); }}, -1, 1},
-        {"a push of another surface", true, {[&] { ScreenSurface.UpdateRect(other, 0, 0, 20, 10); }},
+        {"a push of another surface",
+         true,
+         {[&] { ScreenSurface.UpdateRect(other, 0, 0, 20, 10); }},
          -1},
         {"a push, the library shows it at once", false, {push}, -1},
     };
