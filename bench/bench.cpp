@@ -18,7 +18,9 @@
 // program that pushes one W x H rectangle for each pointer motion, the
 // floor of a frame of that size on the library it runs on, until SDL_QUIT.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -146,7 +148,18 @@ int Run(const std::string& measure, long n) {
     }
     return 0;
 }
+// The descriptor of SDL's connection to the X server, or -1.
+int XConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
 // Each pointer motion fills the rectangle with another colour and pushes it.
+// Between events the program sleeps on the X connection (SDL_WaitEvent
+// would wake it every 10 ms), as the lock screen does.
 int BareUpdates(int w, int h) {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 2;
     SDL_Surface* screen = SDL_SetVideoMode(240, 320, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
@@ -154,14 +167,20 @@ int BareUpdates(int w, int h) {
     SDL_Flip(screen);
     SDL_Rect area = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
     Uint32 colour = 0;
-    SDL_Event event;
-    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
-        if (event.type != SDL_MOUSEMOTION) continue;
-        SDL_FillRect(screen, &area, colour += 0x010203);
-        SDL_UpdateRect(screen, area.x, area.y, area.w, area.h);
+    pollfd connection = {XConnection(), POLLIN, 0};
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                SDL_Quit();
+                return 0;
+            }
+            if (event.type != SDL_MOUSEMOTION) continue;
+            SDL_FillRect(screen, &area, colour += 0x010203);
+            SDL_UpdateRect(screen, area.x, area.y, area.w, area.h);
+        }
+        poll(&connection, 1, connection.fd >= 0 ? -1 : 10);
     }
-    SDL_Quit();
-    return 0;
 }
 }  // namespace
 
