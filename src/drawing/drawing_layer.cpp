@@ -12,6 +12,10 @@
 
 namespace {
 constexpr Uint32 kSurfaceFlags = SDL_HWSURFACE | SDL_SRCALPHA;
+// A surface without an alpha channel draws with a plain copy. With
+// SDL_SRCALPHA at full opacity it would draw the same pixels, but SDL 1.2 on
+// SDL 2 then blends them one by one in SDL 2's slowest blitter.
+constexpr Uint32 kOpaqueSurfaceFlags = SDL_HWSURFACE;
 constexpr int kThemePathSize = 256;
 // SDL 1.2 keeps a row's length in 16 bits: a 32-bit surface wider than this
 // would get too short rows, so text that would need one is not rendered.
@@ -150,7 +154,8 @@ void ScreenAreas::DropCoveredBy(const SDL_Rect& pushed) {
 SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
     if (alpha < 1) ErrorReport(1, "Surface is invisible.");
     SDL_Surface* created =
-        SDL_CreateRGBSurface(kSurfaceFlags, width, height, 32, 0, 0, 0, static_cast<Uint32>(alpha));
+        SDL_CreateRGBSurface(alpha >= 255 ? kOpaqueSurfaceFlags : kSurfaceFlags, width, height, 32,
+                             0, 0, 0, static_cast<Uint32>(alpha));
     if (!created) {
         ErrorReport(1, "Could not create new surface.");
         return nullptr;
@@ -192,9 +197,9 @@ int DrawingLayer::BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL
 SDL_Surface* DrawingLayer::DuplicateSurface(SDL_Surface* source) {
     if (!source) return nullptr;
     const SDL_PixelFormat* format = source->format;
-    SDL_Surface* copy =
-        SDL_CreateRGBSurface(kSurfaceFlags, source->w, source->h, format->BitsPerPixel,
-                             format->Rmask, format->Gmask, format->Bmask, format->Amask);
+    SDL_Surface* copy = SDL_CreateRGBSurface(
+        format->Amask ? kSurfaceFlags : kOpaqueSurfaceFlags, source->w, source->h,
+        format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask, format->Amask);
     if (!copy) {
         ErrorReport(1, "Could not create new surface.");
         return nullptr;
