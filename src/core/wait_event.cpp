@@ -69,8 +69,8 @@ int SleepBeforePump(int remaining) {
 }
 
 // Without descriptors: SDL's own wait, or polling as SDL's wait does, with a
-// time limit or without the signal watcher (whose SDL_QUIT alone would end
-// SDL's wait).
+// time limit, without the signal watcher (whose SDL_QUIT alone would end
+// SDL's wait) or while a push waits for a pump to show it.
 int FallbackWait(SDL_Event* event, int timeoutMs) {
     const Uint32 startMs = NowMs();
     for (;;) {
