@@ -153,14 +153,17 @@ void ScreenAreas::DropCoveredBy(const SDL_Rect& pushed) {
 
 SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
     if (alpha < 1) ErrorReport(1, "Surface is invisible.");
+    // An opaque surface has neither an alpha channel nor SDL_SRCALPHA (which
+    // SDL 1.2 sets for any alpha mask given).
+    const bool opaque = alpha >= 255;
     SDL_Surface* created =
-        SDL_CreateRGBSurface(alpha >= 255 ? kOpaqueSurfaceFlags : kSurfaceFlags, width, height, 32,
-                             0, 0, 0, static_cast<Uint32>(alpha));
+        SDL_CreateRGBSurface(opaque ? kOpaqueSurfaceFlags : kSurfaceFlags, width, height, 32, 0, 0,
+                             0, opaque ? 0 : static_cast<Uint32>(alpha));
     if (!created) {
         ErrorReport(1, "Could not create new surface.");
         return nullptr;
     }
-    if (alpha >= 255) return created;
+    if (opaque) return created;
     SDL_Surface* converted = SDL_DisplayFormatAlpha(created);
     SDL_FreeSurface(created);
     if (!converted) ErrorReport(1, "Could not optimize new surface.");

@@ -155,6 +155,32 @@ TEST_F(CoreDrawingTest, CreateSurfaceGivesThirtyTwoBitSurfaces) {
               "");
 }
 
+// A surface without an alpha channel (an opaque one made here, a copy of the
+// screen) draws with a plain copy: it carries no SDL_SRCALPHA, which SDL 1.2
+// on SDL 2 would blend pixel by pixel; a copy of a surface with an alpha
+// channel keeps blending with it.
+TEST_F(CoreDrawingTest, SurfacesWithoutAnAlphaChannelDrawWithAPlainCopy) {
+    SDL_Surface* picture = Own(SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, 20, 10, 32,
+                                                    0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+    ASSERT_NE(picture, nullptr);
+    const struct {
+        const char* what;
+        SDL_Surface* surface;
+        bool blends;
+    } cases[] = {
+        {"an opaque surface", Own(ScreenSurface.CreateSurface(214, 241, 255)), false},
+        {"a copy of the screen", Own(ScreenSurface.DuplicateSurface(ScreenSurface.screen)), false},
+        {"a translucent surface", Own(ScreenSurface.CreateSurface(20, 10, 128)), true},
+        {"a copy of a picture with alpha", Own(ScreenSurface.DuplicateSurface(picture)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.surface, nullptr);
+        EXPECT_EQ((c.surface->flags & SDL_SRCALPHA) != 0, c.blends);
+        EXPECT_EQ(c.surface->format->Amask != 0, c.blends);
+    }
+}
+
 TEST_F(CoreDrawingTest, PositionedBlitsPlaceTheWholeSource) {
     using Blitter = int (*)(SDL_Surface*, SDL_Surface*, SDL_Rect*);
     struct Case {

@@ -165,6 +165,10 @@ TEST(WaitLimitTest, APushNotYetShownEndsTheSleepForAPumpThatShowsIt) {
             ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
             ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_SWSURFACE);
             ASSERT_NE(ScreenSurface.screen, nullptr);
+            // SDL 2's dummy driver reports the window's focus as it opens.
+            SDL_Event opening;
+            while (SDL_PollEvent(&opening)) {
+            }
             ScreenSurface.pushesShowLate = late;
             ScreenSurface.Flip(ScreenSurface.screen);
             UpdateScreenRect(10, 10, 20, 10);
