@@ -54,6 +54,8 @@ class Screen:
                                                 ctypes.c_ulong]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
         self.damage_lib.XDamageQueryExtension.argtypes = [
             ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
         self.damage_lib.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
@@ -104,6 +106,18 @@ class Screen:
                 return None
             select.select([self.fd], [], [], left)
 
+    def changes_until_quiet(self, seconds, guard=30):
+        """The number of changes of the screen (X updates) until it has not
+        changed for `seconds`."""
+        count = 0
+        deadline = time.monotonic() + guard
+        while time.monotonic() < deadline:
+            changes = self._changes()
+            count += changes
+            if not changes and not select.select([self.fd], [], [], seconds)[0]:
+                break
+        return count
+
     def quiet_for(self, seconds, guard=30):
         """Waits until the screen has not changed for `seconds`."""
         deadline = time.monotonic() + guard
@@ -125,6 +139,11 @@ class Screen:
 
     def pointer(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.dpy, 0, x, y, 0)
+        self.x11.XFlush(self.dpy)
+
+    def button(self, press):
+        """Presses (or releases) the first pointer button."""
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if press else 0, 0)
         self.x11.XFlush(self.dpy)
 
     def close(self):

@@ -39,9 +39,9 @@ bool InputFocusRegainQueued() {
 // so soon by a press is a contact chattering, not a finger's tap. The
 // program waits that long, then looks for the press in the queue.
 bool PressFollowsSoon() {
-    SDL_Delay(kChatterGapMs);
+    SleepOutsideSdl(kChatterGapMs);
     PlatformPumpInput();
-    SDL_PumpEvents();
+    ScreenSurface.PumpEvents();
     SDL_Event press;
     return SDL_PeepEvents(&press, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWNMASK) > 0;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app.h"
+#include "drawing_layer.h"
 #include "input_descriptors.h"
 #include "wait_event.h"
 
@@ -12,7 +13,7 @@ PageLight pageLight;
 namespace {
 bool ReleaseWaiting() {
     PlatformPumpInput();
-    SDL_PumpEvents();
+    ScreenSurface.PumpEvents();
     SDL_Event waiting;
     return SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONUPMASK) > 0;
 }

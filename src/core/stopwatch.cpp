@@ -1,5 +1,7 @@
 #include "stopwatch.h"
 
+#include "wait_event.h"
+
 void Stopwatch::start() {
     started = true;
     startTicks = NowMs();
@@ -18,5 +20,5 @@ void SleepRestOfFrame(const Stopwatch& frame, int budgetMs) {
     if (frame.elapsed() >= budgetMs) return;
     // Read again: the time it took to get here counts too.
     const int remaining = budgetMs - frame.elapsed();
-    if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining));
+    SleepOutsideSdl(remaining);
 }

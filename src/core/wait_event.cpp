@@ -21,7 +21,7 @@
 namespace {
 // The fallback wait's step when it has a time limit: SDL 1.2's own polling
 // period.
-constexpr Uint32 kFallbackStepMs = 10;
+constexpr int kFallbackStepMs = 10;
 
 std::vector<int>& inputDescriptors() {
     static std::vector<int> descriptors;
@@ -47,7 +47,7 @@ void QueueQuitOfSignal() {
 // Without `event` the event is left in the queue.
 int TakeQueuedEvent(SDL_Event* event) {
     PlatformPumpInput();
-    SDL_PumpEvents();
+    ScreenSurface.PumpEvents();
     QueueQuitOfSignal();
     SDL_Event peeked;
     return SDL_PeepEvents(event ? event : &peeked, 1, event ? SDL_GETEVENT : SDL_PEEKEVENT,
@@ -60,20 +60,36 @@ int RemainingMs(Uint32 startMs, int timeoutMs) {
     return passed >= timeoutMs ? 0 : timeoutMs - passed;
 }
 
+// A sleep of `remaining` (kWaitForever: no limit), cut short where a pump
+// must show what was pushed before it ends.
+int SleepBeforePump(int remaining) {
+    const int showBy = ScreenSurface.PushesShowWithinMs();
+    if (showBy < 0) return remaining;
+    return remaining == kWaitForever ? showBy : std::min(remaining, showBy);
+}
+
 // Without descriptors: SDL's own wait, or polling as SDL's wait does, with a
-// time limit or without the signal watcher (whose SDL_QUIT alone would end
-// SDL's wait).
+// time limit, without the signal watcher (whose SDL_QUIT alone would end
+// SDL's wait) or while a push waits for a pump to show it.
 int FallbackWait(SDL_Event* event, int timeoutMs) {
-    if (timeoutMs < 0 && !quit_signals::WatcherMissing()) return SDL_WaitEvent(event);
     const Uint32 startMs = NowMs();
     for (;;) {
+        if (timeoutMs < 0 && !quit_signals::WatcherMissing() &&
+            ScreenSurface.PushesShowWithinMs() < 0) {
+            const Uint32 pumpedMs = NowMs();
+            const int found = SDL_WaitEvent(event);
+            ScreenSurface.NotePumped(pumpedMs);
+            return found;
+        }
         const int found = TakeQueuedEvent(event);
         if (found != 0) return found > 0 ? 1 : 0;
         const int remaining = RemainingMs(startMs, timeoutMs);
         if (remaining == 0) return 0;
-        const bool unlimited = remaining == kWaitForever;
-        SDL_Delay(unlimited ? kFallbackStepMs
-                            : std::min(static_cast<Uint32>(remaining), kFallbackStepMs));
+        // Steps kFallbackStepMs apart from the start, also after a step
+        // cut short for a pump.
+        const int toNextStep = kFallbackStepMs - MsSince(startMs) % kFallbackStepMs;
+        const int step = remaining == kWaitForever ? toNextStep : std::min(remaining, toNextStep);
+        SDL_Delay(static_cast<Uint32>(SleepBeforePump(step)));
     }
 }
 }  // namespace
@@ -99,7 +115,10 @@ Uint32 ReportTimeOrNow(const SDL_Event& event) {
 int PollEvent(SDL_Event* event) {
     PlatformPumpInput();
     QueueQuitOfSignal();
-    return SDL_PollEvent(event);
+    const Uint32 pumpedMs = NowMs();
+    const int found = SDL_PollEvent(event);
+    ScreenSurface.NotePumped(pumpedMs);
+    return found;
 }
 
 int WaitForEvent(SDL_Event* event, int timeoutMs) {
@@ -108,9 +127,9 @@ int WaitForEvent(SDL_Event* event, int timeoutMs) {
                           timeoutMs);
 }
 
+// What was pushed must reach the display while the program sleeps: each
+// sleep ends by the time a pump shows it.
 int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
-    // What was pushed must be on the display before the program sleeps.
-    ScreenSurface.ShowPushesBeforeSleep();
     if (count < 1) return FallbackWait(event, timeoutMs);
     // The quit signals stay blocked from the check of the queue to the
     // sleep, which alone lets them through: one that comes in between waits
@@ -129,7 +148,7 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
         const int remaining = RemainingMs(startMs, timeoutMs);
         if (remaining == 0) break;
         const bool quitBefore = quit_signals::Received();
-        WaitForInput(fds, count, remaining);
+        WaitForInput(fds, count, SleepBeforePump(remaining));
         // A quit signal taken inside the sleep ran its handler on this
         // thread, which records it but leaves SDL alone: its SDL_QUIT is
         // queued here (the signal watcher queues one of its own when it takes
@@ -158,4 +177,13 @@ bool WaitForInput(const int* fds, int count, int timeoutMs) {
         if (sigismember(&quit_signals::Set(), signal) == 1) sigdelset(&during, signal);
     }
     return ppoll(polled.data(), polled.size(), timeoutMs < 0 ? nullptr : &limit, &during) != 0;
+}
+
+void SleepOutsideSdl(int ms) {
+    const Uint32 startMs = NowMs();
+    for (int remaining = ms; remaining > 0; remaining = RemainingMs(startMs, ms)) {
+        const int sleep = SleepBeforePump(remaining);
+        SDL_Delay(static_cast<Uint32>(sleep));
+        if (sleep < remaining) ScreenSurface.PumpEvents();
+    }
 }

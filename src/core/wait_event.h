@@ -35,3 +35,8 @@ int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs);
 // quit_signals.h). Returns
 // false when the time ran out.
 bool WaitForInput(const int* fds, int count, int timeoutMs);
+
+// Sleeps `ms` outside SDL (SDL_Delay). Pushes not yet shown on a library
+// that shows them late are shown on the way, by a pump of SDL's queue once
+// the library lets it show them.
+void SleepOutsideSdl(int ms);

@@ -7,10 +7,15 @@
 #include "data_loaders.h"
 #include "error_report.h"
 #include "missing_files.h"
+#include "monotonic_clock.h"
 #include "wallpaper_loader.h"
 
 namespace {
 constexpr Uint32 kSurfaceFlags = SDL_HWSURFACE | SDL_SRCALPHA;
+// A surface without an alpha channel draws with a plain copy. With
+// SDL_SRCALPHA at full opacity it would draw the same pixels, but SDL 1.2 on
+// SDL 2 then blends them one by one in SDL 2's slowest blitter.
+constexpr Uint32 kOpaqueSurfaceFlags = SDL_HWSURFACE;
 constexpr int kThemePathSize = 256;
 // SDL 1.2 keeps a row's length in 16 bits: a 32-bit surface wider than this
 // would get too short rows, so text that would need one is not rendered.
@@ -148,13 +153,17 @@ void ScreenAreas::DropCoveredBy(const SDL_Rect& pushed) {
 
 SDL_Surface* DrawingLayer::CreateSurface(int width, int height, int alpha) {
     if (alpha < 1) ErrorReport(1, "Surface is invisible.");
+    // An opaque surface has neither an alpha channel nor SDL_SRCALPHA (which
+    // SDL 1.2 sets for any alpha mask given).
+    const bool opaque = alpha >= 255;
     SDL_Surface* created =
-        SDL_CreateRGBSurface(kSurfaceFlags, width, height, 32, 0, 0, 0, static_cast<Uint32>(alpha));
+        SDL_CreateRGBSurface(opaque ? kOpaqueSurfaceFlags : kSurfaceFlags, width, height, 32, 0, 0,
+                             0, opaque ? 0 : static_cast<Uint32>(alpha));
     if (!created) {
         ErrorReport(1, "Could not create new surface.");
         return nullptr;
     }
-    if (alpha >= 255) return created;
+    if (opaque) return created;
     SDL_Surface* converted = SDL_DisplayFormatAlpha(created);
     SDL_FreeSurface(created);
     if (!converted) ErrorReport(1, "Could not optimize new surface.");
@@ -191,9 +200,9 @@ int DrawingLayer::BlitTopLeft(SDL_Surface* source, SDL_Surface* destination, SDL
 SDL_Surface* DrawingLayer::DuplicateSurface(SDL_Surface* source) {
     if (!source) return nullptr;
     const SDL_PixelFormat* format = source->format;
-    SDL_Surface* copy =
-        SDL_CreateRGBSurface(kSurfaceFlags, source->w, source->h, format->BitsPerPixel,
-                             format->Rmask, format->Gmask, format->Bmask, format->Amask);
+    SDL_Surface* copy = SDL_CreateRGBSurface(
+        format->Amask ? kSurfaceFlags : kOpaqueSurfaceFlags, source->w, source->h,
+        format->BitsPerPixel, format->Rmask, format->Gmask, format->Bmask, format->Amask);
     if (!copy) {
         ErrorReport(1, "Could not create new surface.");
         return nullptr;
@@ -227,6 +236,8 @@ bool DrawingLayer::Flip(SDL_Surface* surface) {
     if (surface && surface == screen) {
         unshown.Clear();
         pushesWaiting = false;
+        // A frame of the whole screen shows at once on either library.
+        mayHaveShownMs = NowMs();
     }
     if (!surface || SDL_Flip(surface) == -1) {
         ErrorReport(2, "SDL_Flip function failed.");
@@ -249,24 +260,49 @@ bool DrawingLayer::UpdateRect(SDL_Surface* surface, int x, int y, int w, int h) 
             held.Add(pushed);
             return true;
         }
+        NotePushed();
         NoteShown(pushed);
     }
     SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
     return true;
 }
 
+void DrawingLayer::NotePushed() {
+    if (!pushesShowLate) return;
+    // The push itself may show a frame.
+    shownBeforePushMs = mayHaveShownMs;
+    mayHaveShownMs = NowMs();
+    pushesWaiting = true;
+}
+
 void DrawingLayer::NoteShown(const SDL_Rect& pushed) {
-    pushesWaiting = pushesShowLate;
     // With two buffers a push reaches the one that is not on display.
     if (!(screen->flags & SDL_DOUBLEBUF)) unshown.DropCoveredBy(pushed);
 }
 
-void DrawingLayer::ShowScreenChanges() {
-    if (screen && ScreenChanged()) Flip(screen);
+void DrawingLayer::PumpEvents() {
+    const Uint32 now = NowMs();
+    SDL_PumpEvents();
+    NotePumped(now);
 }
 
-void DrawingLayer::ShowPushesBeforeSleep() {
-    if (screen && pushesWaiting) Flip(screen);
+// A library that shows pushes late shows them at a push or a pump of its
+// queue, whichever comes first once its frame interval has passed since its
+// last frame; while nothing waits it has nothing to show.
+void DrawingLayer::NotePumped(Uint32 atMs) {
+    if (!pushesWaiting) return;
+    mayHaveShownMs = atMs;
+    const auto sinceShown = static_cast<Sint32>(atMs - shownBeforePushMs);
+    if (sinceShown >= kLateShowMs) pushesWaiting = false;
+}
+
+int DrawingLayer::PushesShowWithinMs() const {
+    if (!pushesWaiting) return -1;
+    return std::max(kLateShowMs - MsSince(shownBeforePushMs), 0);
+}
+
+void DrawingLayer::ShowScreenChanges() {
+    if (screen && ScreenChanged()) Flip(screen);
 }
 
 bool LinkedLibraryIsOnSdl2() {
@@ -287,6 +323,7 @@ void DrawingLayer::PushHeld() {
     holding = false;
     if (!screen || held.Empty()) return;
     SDL_UpdateRects(screen, held.Count(), held.Rects());
+    NotePushed();
     for (int i = 0; i < held.Count(); ++i)
         NoteShown(held.Rects()[i]);
     held.Clear();

@@ -70,9 +70,24 @@ public:
     // once: SDL 1.2 on SDL 2 (sdl12-compat) does. There a push followed by a
     // sleep outside SDL would not show until the sleep ends.
     bool pushesShowLate = LibraryShowsPushesLate();
-    // Before a sleep outside SDL: a push that may not show yet is shown with
-    // a frame. With a library that shows pushes at once, nothing.
-    void ShowPushesBeforeSleep();
+    // The longest time a library that shows pushes late takes between two
+    // frames, and so the time after its last frame from which on a pump shows
+    // what was pushed: its frame interval at the 60 Hz of X servers and phone
+    // panels (and that it takes when the display reports no rate), rounded
+    // up.
+    static constexpr int kLateShowMs = 17;
+    // Pumps SDL's event queue (SDL_PumpEvents): on a library that shows
+    // pushes late, a pump late enough shows them.
+    void PumpEvents();
+    // Notes a pump of SDL's event queue made at `atMs` (NowMs) by another
+    // call (SDL_PollEvent, SDL_WaitEvent).
+    void NotePumped(Uint32 atMs);
+    // How long a sleep outside SDL may last before a pump must show what was
+    // pushed: -1 when nothing waits to be shown (with a library that shows
+    // pushes at once, never), else the milliseconds until a pump surely
+    // shows it (0: now). One pump then shows it, without another copy of the
+    // frame.
+    int PushesShowWithinMs() const;
     static bool LibraryShowsPushesLate();
     void FreeSurface(SDL_Surface* surface);
     // A theme image of data/, decoded here, converted for the display.
@@ -105,6 +120,13 @@ private:
     ScreenAreas held;     // pushed while pushes are held
     bool holding = false;
     bool pushesWaiting = false;  // pushed since the last frame, maybe not shown
+    // The last time the library may have shown a frame (NowMs), and that
+    // time as it was before the last push: the library last showed one no
+    // later than that unless it has shown the push already, so a pump
+    // kLateShowMs after it shows the push.
+    Uint32 mayHaveShownMs = 0;
+    Uint32 shownBeforePushMs = 0;
+    void NotePushed();
     void NoteShown(const SDL_Rect& pushed);
 };
 

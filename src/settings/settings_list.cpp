@@ -218,11 +218,12 @@ void SettingsList::selfFlow(bool go) {
         flowSpeed = (recentDeltas[0] + recentDeltas[1] + recentDeltas[2]) / 3;
         recentDeltas[0] = recentDeltas[1] = recentDeltas[2] = 0;
     }
+    // Each step pushes the list's rows, all that it changes.
     if (flowSpeed > 0) {
-        scrollBy(flowSpeed, false);
+        scrollBy(flowSpeed, true);
         --flowSpeed;
     } else if (flowSpeed < 0) {
-        scrollBy(flowSpeed, false);
+        scrollBy(flowSpeed, true);
         ++flowSpeed;
     }
     const bool atHardLimit =

@@ -142,7 +142,13 @@ void SettingsScreen::run() {
         frame.start();
         dispatchEvents();
         if (running && pageLight.ranOut()) closeLeftAlone();
-        if (list.flowing) list.selfFlow(true);
+        if (list.flowing) {
+            // The frame's steps (a glide's, then a spring-back's) reach the
+            // display in one update.
+            ScreenSurface.HoldPushes();
+            list.selfFlow(true);
+            ScreenSurface.PushHeld();
+        }
         ScreenSurface.ShowScreenChanges();
         if (running && !list.flowing) WaitForEvent(nullptr, pageLight.waitLimitMs());
         CapFrameRate(frame);

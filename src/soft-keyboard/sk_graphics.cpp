@@ -141,12 +141,15 @@ SDL_Surface* LoadImage(const char* name) {
     return image;
 }
 
+// A copy without an alpha channel is made without SDL_SRCALPHA: it draws
+// with a plain copy (on sdl12-compat, SDL_SRCALPHA at full opacity blends it
+// pixel by pixel in SDL 2's slowest blitter, to the same pixels).
 SDL_Surface* CopySurface(SDL_Surface* src) {
     if (!src) return nullptr;
     const SDL_PixelFormat* f = src->format;
     SDL_Surface* copy =
-        SDL_CreateRGBSurface(SDL_HWSURFACE | SDL_SRCALPHA, src->w, src->h, f->BitsPerPixel,
-                             f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        SDL_CreateRGBSurface(SDL_HWSURFACE | (f->Amask ? SDL_SRCALPHA : 0), src->w, src->h,
+                             f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     if (!copy) {
         printf(" SK::CopySurface() >> WARNING: Could not create new surface.\n");
         return nullptr;

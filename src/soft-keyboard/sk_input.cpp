@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "device.h"
+#include "drawing_layer.h"
 #include "page_light.h"
 #include "sk_internal.h"
 #include "wait_event.h"
@@ -176,7 +177,7 @@ bool RunLoop() {
             WaitForEvent(nullptr, pageLight.waitLimitMs());
         } else {
             RenderCore();
-            SDL_Flip(state.screen);
+            ScreenSurface.Flip(state.screen);
         }
         SleepRestOfFrame(frame, kFramePeriodMs);
     }

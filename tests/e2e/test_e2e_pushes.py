@@ -9,8 +9,8 @@ own."""
 
 import unittest
 
-from vorla_e2e import (DEFAULTS, INFO_MIN_VISIBLE, SCREEN_H, SCREEN_W, SLIDER_MIN_VISIBLE,
-                       Geometry, Script, needs_theme, run_program)
+from vorla_e2e import (DEFAULTS, INFO_MIN_VISIBLE, LIGHT_TIME, SCREEN_H, SCREEN_W, SLIDER_MIN_VISIBLE,
+                       Geometry, Page, Script, needs_theme, open_settings, run_program)
 
 # Time between the motions of a drag: longer than a frame, so that every
 # motion is handled in a pass of the main loop of its own.
@@ -202,6 +202,55 @@ class WidgetPushes(unittest.TestCase):
         self.assert_pushed(run, "arrow glide back", [
             (ms, to_screen(before), to_screen(after)) for ms, before, after in
             glide_steps(released, dragged[-1], returning)], arrow_size, both)
+
+
+def passes(pushes, start_ms, end_ms):
+    """The pushes from start_ms to end_ms, by pass of the main loop: the
+    controlled clock moves only while the program waits, so one pass's
+    pushes share their time."""
+    by_ms = {}
+    for push in pushes:
+        if start_ms <= push.ms <= end_ms:
+            by_ms.setdefault(push.ms, []).append(push)
+    return [by_ms[ms] for ms in sorted(by_ms)]
+
+
+@needs_theme
+class OneUpdatePerFrame(unittest.TestCase):
+    """Each frame of a drag or a glide reaches the display in one update of
+    what changed, on either library: no frame of the whole screen follows a
+    push, and a glide of the settings list pushes its rows alone."""
+
+    def assert_one_update_each(self, what, frames, rows=None):
+        self.assertGreater(len(frames), 3, "%s: too few frames to judge" % what)
+        for frame in frames:
+            self.assertEqual(["update"], [p.kind for p in frame], "%s: %s" % (what, frame))
+            if rows:
+                self.assertEqual(rows, (frame[0].x, frame[0].y, frame[0].w, frame[0].h),
+                                 "%s: %s" % (what, frame))
+
+    def test_clock_drags_list_drags_and_glides_show_one_update_per_frame(self):
+        page = Page()
+        script = Script()
+        clock_released = script.drag(START_MS, 100, 150, [(0, 3)] * 6 + [(2, -3)] * 6,
+                                     step_ms=STEP_MS)
+        opened = open_settings(script, page, clock_released + 1000)
+        x, y = page.row_centre(LIGHT_TIME)
+        listed = opened + 500
+        # Past the tap slop with the first move, then a flick: the release
+        # sets the list gliding.
+        list_released = script.drag(listed, x, y, [(0, -12)] * 8, step_ms=STEP_MS)
+        run = run_program("one_update_per_frame", script.quit(list_released + 3000))
+        self.assertEqual(run.returncode, 1, run.describe())
+        self.assert_one_update_each("clock drag", passes(run.pushes, START_MS + STEP_MS,
+                                                         clock_released - 1))
+        drag_frames = passes(run.pushes, listed + 2 * STEP_MS, list_released - 1)
+        self.assert_one_update_each("list drag", drag_frames)
+        rows = (drag_frames[0][0].x, drag_frames[0][0].y, drag_frames[0][0].w,
+                drag_frames[0][0].h)
+        self.assertLess(rows[2] * rows[3], SCREEN_W * SCREEN_H, rows)
+        self.assert_one_update_each("list glide",
+                                    passes(run.pushes, list_released, list_released + 2000), rows)
 
 
 def script_end(script):

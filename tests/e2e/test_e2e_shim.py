@@ -6,7 +6,7 @@ import calendar
 import time
 import unittest
 
-from vorla_e2e import (DARK_QUIT_TRACE, FAKE_TIME, PUSHES_SHOW_LATE, QUIT_TRACE, SCREEN_H, SCREEN_W,
+from vorla_e2e import (DARK_QUIT_TRACE, FAKE_TIME, QUIT_TRACE, SCREEN_H, SCREEN_W,
                        START_TRACE,
                        Difference, Script, fade_out_trace, load_image, read_lines, run_program,
                        screenshot_differs)
@@ -87,13 +87,14 @@ class WallClockAndStatistics(unittest.TestCase):
                 stats = dict(line.split() for line in read_lines(run.path("shim.stats")))
                 frame_ms = 1000 // int((config or {}).get(("FPS", "ScreenMaxFPS"), 55))
                 ticks, frames = int(stats["ticks"]), int(stats["frames"])
-                # A still screen shows the start-up frame and no other (on
-                # a library that shows pushes late, one more for the
-                # widgets pushed at start-up): the loop sleeps until the
-                # quit; the quit's 50 ms vibration is the only other wait.
+                # A still screen shows the start-up frame and no other, on
+                # either library (one that shows pushes late shows the
+                # widgets pushed at start-up at a pump of its queue): the
+                # loop sleeps until the quit; the quit's 50 ms vibration is
+                # the only other wait.
                 self.assertGreaterEqual(ticks, end_ms)
                 self.assertLess(ticks, end_ms + frame_ms + 100)
-                self.assertEqual(1 + PUSHES_SHOW_LATE, frames)
+                self.assertEqual(1, frames)
                 self.assertEqual(ticks, int(stats["waited"]))
                 # The record of pushes has each flip once, as the whole
                 # screen, though SDL_Flip ends in SDL's other push functions.

@@ -7,7 +7,7 @@ did."""
 
 import unittest
 
-from vorla_e2e import (DEFAULTS, LIGHT_TIME, PUSHES_SHOW_LATE, TAP_MS, Geometry, Page, Script,
+from vorla_e2e import (DEFAULTS, LIGHT_TIME, TAP_MS, Geometry, Page, Script,
                        needs_theme, open_settings, run_program, tap)
 
 FRAME_MS = 1000 // DEFAULTS[("FPS", "ScreenMaxFPS")]
@@ -41,8 +41,8 @@ class StillScreens(unittest.TestCase):
         run = run_program("still_lock_screen", script, config=NO_DARK, extra_env=NEAR_A_MINUTE)
         self.assertEqual(1, run.returncode, run.describe())
         idle = between(run.pushes, 0, touch_ms)
-        # A library that shows pushes late gets the update shown with a frame.
-        self.assertEqual(["update"] + ["flip"] * PUSHES_SHOW_LATE, [p.kind for p in idle], idle)
+        # One update, on either library: no frame after it.
+        self.assertEqual(["update"], [p.kind for p in idle], idle)
         self.assertGreater(idle[0].ms, 3000)
         self.assertTrue(idle[0].covers(*clock), idle[0])
         self.assert_answered(run.pushes, touch_ms)

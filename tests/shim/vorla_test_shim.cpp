@@ -15,12 +15,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,9 +32,11 @@ struct ShimState {
     time_t realClockAtStart = 0;
     bool realClock = false;
     std::string statsPath;
-    std::string failing;     // comma-separated names of calls made to fail
-    FILE* pushes = nullptr;  // the record of pushed rectangles, when asked for
-    FILE* frames = nullptr;  // the same with the pixels pushed, hashed
+    std::string failing;          // comma-separated names of calls made to fail
+    FILE* pushes = nullptr;       // the record of pushed rectangles, when asked for
+    FILE* shown = nullptr;        // the record of the frames the display shows
+    std::vector<Uint32> display;  // what it shows, one pixel per screen pixel
+    Uint64 shownHash = 0;
 };
 
 ShimState& shim() {
@@ -182,44 +184,72 @@ void writeStats() {
     std::fclose(out);
 }
 
-// The pixels of one pushed rectangle of the screen (FNV-1a over its rows):
-// what the display shows there.
-unsigned long long hashPixels(SDL_Surface* screen, const push_record::Area& area) {
-    unsigned long long hash = 14695981039346656037ull;
-    if (SDL_LockSurface(screen) != 0) return 0;
-    const int bytes = screen->format->BytesPerPixel;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
-        for (int i = area.x * bytes; i < (area.x + area.w) * bytes; ++i) {
-            hash = (hash ^ row[i]) * 1099511628211ull;
+// Each push of the program, as SDL takes it: a flip pushes the whole screen.
+void recordPush(const push_record::Push& push) {
+    const char* kind = push.kind == push_record::Kind::Flip ? "flip" : "update";
+    for (const push_record::Area& area : push_record::PushedAreas(push)) {
+        std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, area.x, area.y,
+                     area.w, area.h);
+    }
+}
+
+// What a display that shows each push at once shows after `push`: the pushed
+// rectangles of the 32-bit screen, copied as they are pushed. Only the colour
+// channels count: SDL 2's blitters fill the unused fourth byte.
+void showOnDisplay(const push_record::Push& push) {
+    SDL_Surface* screen = push.screen;
+    if (!screen || screen != SDL_GetVideoSurface() || screen->format->BytesPerPixel != 4) return;
+    const Uint32 colour = screen->format->Rmask | screen->format->Gmask | screen->format->Bmask;
+    std::vector<Uint32>& display = shim().display;
+    display.resize(static_cast<size_t>(screen->w) * static_cast<size_t>(screen->h));
+    SDL_LockSurface(screen);
+    for (const push_record::Area& area : push_record::PushedAreas(push)) {
+        for (int row = std::max(area.y, 0); row < std::min(area.y + area.h, screen->h); ++row) {
+            const Uint32* from =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
+                                                static_cast<size_t>(row) * screen->pitch);
+            for (int column = std::max(area.x, 0); column < std::min(area.x + area.w, screen->w);
+                 ++column)
+                display[static_cast<size_t>(row) * screen->w + column] = from[column] & colour;
         }
     }
     SDL_UnlockSurface(screen);
+}
+
+// FNV-1a over the display's pixels.
+Uint64 DisplayHash() {
+    Uint64 hash = 1469598103934665603ULL;
+    for (Uint32 pixel : shim().display) {
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (pixel >> (8 * byte)) & 0xFF;
+            hash *= 1099511628211ULL;
+        }
+    }
     return hash;
 }
 
-// Each push of the program, as SDL takes it: a flip pushes the whole screen.
-bool recordPush(const push_record::Push& push) {
-    const char* kind = push.kind == push_record::Kind::Flip ? "flip" : "update";
-    for (const push_record::Area& area : push_record::PushedAreas(push)) {
-        if (shim().pushes) {
-            std::fprintf(shim().pushes, "%u %s %d %d %d %d\n", fake_clock::now(), kind, area.x,
-                         area.y, area.w, area.h);
-        }
-        if (shim().frames) {
-            std::fprintf(shim().frames, "%u %s %d %d %d %d %016llx\n", fake_clock::now(), kind,
-                         area.x, area.y, area.w, area.h, hashPixels(push.screen, area));
-        }
-    }
+// Each frame the display comes to show, once, when it first shows it.
+void recordShown(const push_record::Push& push) {
+    showOnDisplay(push);
+    const Uint64 hash = DisplayHash();
+    if (hash == shim().shownHash) return;
+    shim().shownHash = hash;
+    std::fprintf(shim().shown, "%u %016llx\n", fake_clock::now(),
+                 static_cast<unsigned long long>(hash));
+}
+
+bool observePush(const push_record::Push& push) {
+    if (shim().pushes) recordPush(push);
+    if (shim().shown) recordShown(push);
     return true;
 }
 
-FILE* openRecord(const char* path) {
+FILE* openRecord(const char* path, const char* what) {
     FILE* record = std::fopen(path, "w");
-    if (!record) scriptError(path, "cannot write the record of pushed rectangles");
+    if (!record) scriptError(path, std::string("cannot write the record of ") + what);
     // Each line is complete on disk even when the program ends with _exit.
     setvbuf(record, nullptr, _IOLBF, 0);
-    push_record::Observe(recordPush);
+    push_record::Observe(observePush);
     return record;
 }
 
@@ -234,15 +264,15 @@ __attribute__((constructor)) void startShim() {
     if (const char* stats = std::getenv("VORLA_SHIM_STATS")) shim().statsPath = stats;
     if (const char* failing = std::getenv("VORLA_SHIM_FAIL")) shim().failing = failing;
     if (const char* pushes = std::getenv("VORLA_SHIM_PUSHES"); pushes && *pushes)
-        shim().pushes = openRecord(pushes);
-    if (const char* frames = std::getenv("VORLA_SHIM_FRAMES"); frames && *frames)
-        shim().frames = openRecord(frames);
+        shim().pushes = openRecord(pushes, "pushed rectangles");
+    if (const char* shown = std::getenv("VORLA_SHIM_SHOWN"); shown && *shown)
+        shim().shown = openRecord(shown, "shown frames");
     if (const char* script = std::getenv("VORLA_SCRIPT"); script && *script) loadScript(script);
 }
 
 __attribute__((destructor)) void endShim() {
     writeStats();
-    for (FILE** record : {&shim().pushes, &shim().frames}) {
+    for (FILE** record : {&shim().pushes, &shim().shown}) {
         if (*record) std::fclose(*record);
         *record = nullptr;
     }

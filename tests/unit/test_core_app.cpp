@@ -232,10 +232,9 @@ TEST_F(CoreAppDeathTest, ALitUntouchedScreenPushesOnlyWhatARefreshChanges) {
     const std::vector<std::string> expected = ReadLines(notes);
     const std::vector<std::string> pushed = ReadLines(pushes);
     ASSERT_EQ(expected.size(), 1u);
-    // A library that shows pushes late shows the refresh with a frame
-    // before the program sleeps.
-    std::vector<std::string> refresh = {expected[0]};
-    if (ScreenSurface.pushesShowLate) refresh.push_back("4002 flip");
+    // One update on either library: one that shows pushes late shows the
+    // refresh at a pump of its queue, with no frame of its own.
+    const std::vector<std::string> refresh = {expected[0]};
     ASSERT_EQ(pushed.size(), refresh.size() + 1) << ReadFile(pushes).value_or("");
     EXPECT_EQ(std::vector<std::string>(pushed.begin(), pushed.end() - 1), refresh);
     // The pressed settings button, shown with a frame.

@@ -13,6 +13,7 @@
 #include "config_keys.h"
 #include "drawing_layer.h"
 #include "dummy_screen.h"
+#include "fake_clock.h"
 #include "globals.h"
 #include "png_file.h"
 #include "push_record.h"
@@ -152,6 +153,32 @@ TEST_F(CoreDrawingTest, CreateSurfaceGivesThirtyTwoBitSurfaces) {
                   ScreenSurface.FreeSurface(invisible);
               }),
               "");
+}
+
+// A surface without an alpha channel (an opaque one made here, a copy of the
+// screen) draws with a plain copy: it carries no SDL_SRCALPHA, which SDL 1.2
+// on SDL 2 would blend pixel by pixel; a copy of a surface with an alpha
+// channel keeps blending with it.
+TEST_F(CoreDrawingTest, SurfacesWithoutAnAlphaChannelDrawWithAPlainCopy) {
+    SDL_Surface* picture = Own(SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, 20, 10, 32,
+                                                    0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+    ASSERT_NE(picture, nullptr);
+    const struct {
+        const char* what;
+        SDL_Surface* surface;
+        bool blends;
+    } cases[] = {
+        {"an opaque surface", Own(ScreenSurface.CreateSurface(214, 241, 255)), false},
+        {"a copy of the screen", Own(ScreenSurface.DuplicateSurface(ScreenSurface.screen)), false},
+        {"a translucent surface", Own(ScreenSurface.CreateSurface(20, 10, 128)), true},
+        {"a copy of a picture with alpha", Own(ScreenSurface.DuplicateSurface(picture)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.surface, nullptr);
+        EXPECT_EQ((c.surface->flags & SDL_SRCALPHA) != 0, c.blends);
+        EXPECT_EQ(c.surface->format->Amask != 0, c.blends);
+    }
 }
 
 TEST_F(CoreDrawingTest, PositionedBlitsPlaceTheWholeSource) {
@@ -452,56 +479,72 @@ TEST_F(CoreDrawingTest, HeldPushesReachTheDisplayInOneUpdate) {
     EXPECT_EQ(updatedRects.size(), 1u);
 }
 
-// A library that shows pushes late (SDL 1.2 on SDL 2) gets a frame for what
-// was pushed since the last one before the program sleeps; one that shows
-// them at once gets none.
-TEST_F(CoreDrawingTest, PushesNotYetShownGetAFrameBeforeASleep) {
+// A library that shows pushes late (SDL 1.2 on SDL 2) shows them at the
+// first pump of its queue one frame interval (kLateShowMs) after its last
+// frame: a sleep after a push ends by then for a pump to show it, with no
+// frame of its own; one that shows pushes at once needs none.
+TEST_F(CoreDrawingTest, PushesNotYetShownCutTheSleepShortForAPump) {
+    constexpr int kLate = DrawingLayer::kLateShowMs;
     SDL_Surface* screen = ScreenSurface.screen;
     SDL_Surface* other = Own(MarkedPicture(2, 20, 10));
+    const auto push = [] { UpdateScreenRect(10, 10, 20, 10); };
+    const auto pump = [] { ScreenSurface.PumpEvents(); };
+    const auto wait = [](Uint32 ms) { return [ms] { fake_clock::advance(ms); }; };
     const struct {
         const char* what;
         bool late;
-        std::function<void()> push;
-        int frames;
+        std::vector<std::function<void()>> steps;
+        int showWithinMs;  // what PushesShowWithinMs says after the steps
+        int frames = 0;    // the frames the steps show themselves
     } cases[] = {
-        {"nothing pushed", true, [] {}, 0},
-        {"a rectangle pushed", true, [] { UpdateScreenRect(10, 10, 20, 10); }, 1},
-        {"held pushes pushed together", true,
-         [] {
+        {"nothing pushed", true, {}, -1},
+        {"a push right after a frame", true, {push}, kLate},
+        {"a push 5 ms after a frame", true, {wait(5), push}, kLate - 5},
+        {"a push, 5 ms", true, {push, wait(5)}, kLate - 5},
+        {"a push, a pump too soon", true, {push, wait(5), pump}, kLate - 5},
+        {"a push, a pump once the interval passed", true, {push, wait(kLate), pump}, -1},
+        {"a push long after a frame, a pump at once", true, {wait(100), push, pump}, -1},
+        {"a push soon after a pump that may have shown a frame",
+         true,
+         {push, wait(kLate - 1), pump, wait(5), push, pump},
+         kLate - 5},
+        {"held pushes pushed together",
+         true,
+         {wait(3),
+          [] {
+              ScreenSurface.HoldPushes();
+              UpdateScreenRect(10, 10, 20, 10);
+              UpdateScreenRect(100, 200, 20, 10);
+              ScreenSurface.PushHeld();
+          }},
+         kLate - 3},
+        {"pushes still held",
+         true,
+         {[] {
              ScreenSurface.HoldPushes();
              UpdateScreenRect(10, 10, 20, 10);
-             UpdateScreenRect(100, 200, 20, 10);
-             ScreenSurface.PushHeld();
-         },
-         1},
-        {"pushes still held", true,
-         [] {
-             ScreenSurface.HoldPushes();
-             UpdateScreenRect(10, 10, 20, 10);
-         },
-         0},
-        {"a push, then a frame", true,
-         [&] {
-             UpdateScreenRect(10, 10, 20, 10);
-             ScreenSurface.Flip(screen);
-         },
-         0},
-        {"a push of another surface", true, [&] { ScreenSurface.UpdateRect(other, 0, 0, 20, 10); },
-         0},
-        {"a rectangle pushed, the library shows it at once", false,
-         [] { UpdateScreenRect(10, 10, 20, 10); }, 0},
+         }},
+         -1},
+        {"a push, then a frame", true, {push, [&] { ScreenSurface.Flip(screen); }}, -1, 1},
+        {"a push of another surface",
+         true,
+         {[&] { ScreenSurface.UpdateRect(other, 0, 0, 20, 10); }},
+         -1},
+        {"a push, the library shows it at once", false, {push}, -1},
     };
     const bool linked = ScreenSurface.pushesShowLate;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScreenSurface.pushesShowLate = c.late;
         ScreenSurface.Flip(screen);
-        c.push();
         const int flipsBefore = push_record::Flips();
-        ScreenSurface.ShowPushesBeforeSleep();
-        ScreenSurface.ShowPushesBeforeSleep();
+        for (const auto& step : c.steps)
+            step();
+        EXPECT_EQ(ScreenSurface.PushesShowWithinMs(), c.showWithinMs);
+        // No frame of its own: only the case's own.
         EXPECT_EQ(push_record::Flips() - flipsBefore, c.frames);
         ScreenSurface.PushHeld();
+        fake_clock::advance(100);
     }
     ScreenSurface.pushesShowLate = linked;
 }

@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
+
+#include "drawing_layer.h"
 #include "fake_clock.h"
 #include "stopwatch.h"
 #include "wait_event.h"
@@ -125,6 +128,63 @@ TEST(WaitLimitTest, AWallClockStepDuringTheWaitKeepsTheLimit) {
             SDL_Quit();
         }
     }
+    close(fds[0]);
+    close(fds[1]);
+    fake_clock::reset();
+}
+
+// On a library that shows pushes late, the sleep after a push ends one of
+// its frame intervals after its last frame, for a pump that shows the push:
+// the wait on descriptors, the fallback wait and a sleep outside SDL alike.
+// The screen shows it by then, and the sleep goes on to its end. With a
+// library that shows pushes at once, nothing cuts the sleep.
+TEST(WaitLimitTest, APushNotYetShownEndsTheSleepForAPumpThatShowsIt) {
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const bool linked = ScreenSurface.pushesShowLate;
+    const struct {
+        const char* what;
+        std::function<void()> sleep;
+    } sleeps[] = {
+        {"the wait on descriptors",
+         [&] {
+             SDL_Event event;
+             EXPECT_EQ(0, WaitForEventOn(fds, 1, &event, 200));
+         }},
+        {"the fallback wait",
+         [] {
+             SDL_Event event;
+             EXPECT_EQ(0, WaitForEventOn(nullptr, 0, &event, 200));
+         }},
+        {"a sleep outside SDL", [] { SleepOutsideSdl(200); }},
+    };
+    for (const auto& s : sleeps) {
+        for (bool late : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << s.what << (late ? ", late" : ", at once"));
+            fake_clock::reset(1000);
+            ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+            ScreenSurface.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_SWSURFACE);
+            ASSERT_NE(ScreenSurface.screen, nullptr);
+            // SDL 2's dummy driver reports the window's focus as it opens.
+            SDL_Event opening;
+            while (SDL_PollEvent(&opening)) {
+            }
+            ScreenSurface.pushesShowLate = late;
+            ScreenSurface.Flip(ScreenSurface.screen);
+            UpdateScreenRect(10, 10, 20, 10);
+            EXPECT_EQ(ScreenSurface.PushesShowWithinMs(), late ? DrawingLayer::kLateShowMs : -1);
+            int soonAfter = 0;
+            fake_clock::scheduleAction(1000 + DrawingLayer::kLateShowMs + 1, [&soonAfter] {
+                soonAfter = ScreenSurface.PushesShowWithinMs();
+            });
+            s.sleep();
+            EXPECT_EQ(soonAfter, -1) << "shown by a pump one frame interval after the push";
+            EXPECT_EQ(1200u, fake_clock::now());
+            ScreenSurface.screen = nullptr;
+            SDL_Quit();
+        }
+    }
+    ScreenSurface.pushesShowLate = linked;
     close(fds[0]);
     close(fds[1]);
     fake_clock::reset();

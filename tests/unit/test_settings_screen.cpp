@@ -274,9 +274,10 @@ TEST_F(ScreenPageTest, EachPassIsCappedAtTheConfiguredFrameRate) {
     }
 }
 
-// Frames and frame-cap waits seen by the time of each note.
+// Frames (flips and updates of the screen) and frame-cap waits seen by the
+// time of each note.
 struct PageNote {
-    int flips;
+    int frames;
     Uint64 waitedMs;
 };
 
@@ -284,10 +285,15 @@ struct PageNote {
 // light time, so here, without the platform's input descriptors, in SDL's
 // steps of 10 ms) instead of waiting out frame after frame; a released drag
 // glides on frame by frame until the list comes to rest, then the page is
-// still again.
+// still again. (A glide's frame may be an update of the list's rows alone.)
 TEST_F(ScreenPageTest, AStillPageShowsNoFramesAndSleepsUntilTouched) {
+    int frames = 0;
+    push_record::Observe([&frames](const push_record::Push&) {
+        ++frames;
+        return true;
+    });
     std::vector<PageNote> notes;
-    const auto note = [&notes] { notes.push_back(PageNote{push_record::Flips(), waitedMs()}); };
+    const auto note = [&] { notes.push_back(PageNote{frames, waitedMs()}); };
     for (Uint32 at : {1000u, 3000u, 6000u, 8000u})
         scheduleAction(at, note);
     const int listX = theme::kSettingsListX + 20;
@@ -298,12 +304,13 @@ TEST_F(ScreenPageTest, AStillPageShowsNoFramesAndSleepsUntilTouched) {
     tap(8000, button.centreX(), button.centreY());
     guardWithQuit();
     SettingsScreen screen(wallpaper);
+    push_record::Observe(nullptr);
     EXPECT_TRUE(app.running) << "closed by the quit instead";
     ASSERT_EQ(notes.size(), 4u);
-    EXPECT_EQ(notes[1].flips, notes[0].flips);
+    EXPECT_EQ(notes[1].frames, notes[0].frames);
     EXPECT_EQ(notes[1].waitedMs - notes[0].waitedMs, 2000u) << "it did more than wait";
-    EXPECT_GT(notes[2].flips, notes[1].flips + 3) << "the glide showed no frames";
-    EXPECT_EQ(notes[3].flips, notes[2].flips);
+    EXPECT_GT(notes[2].frames, notes[1].frames + 3) << "the glide showed no frames";
+    EXPECT_EQ(notes[3].frames, notes[2].frames);
     EXPECT_EQ(notes[3].waitedMs - notes[2].waitedMs, 2000u) << "it did more than wait";
 }
 
