@@ -704,7 +704,8 @@ TEST_F(CoreDrawingTest, FontFacesCloseBetweenTextsAndOpenAgainFromTheFile) {
     SDL_Surface* first = Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255));
     const int width = ScreenSurface.TextWidth(font, "Phone Locked");
     ScreenSurface.CloseFontFaces();
-    EXPECT_TRUE(SameText(first, Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255))));
+    EXPECT_TRUE(
+        SameText(first, Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255))));
     ScreenSurface.CloseFontFaces();
     EXPECT_EQ(ScreenSurface.TextWidth(font, "Phone Locked"), width);
     EXPECT_EQ(width, first->w);

@@ -31,7 +31,8 @@ time_t At(int year, int month, int day, int hour, int minute, int second = 0) {
 testing::AssertionResult ShowsText(SDL_Surface* shown, TextFont* font, const std::string& text,
                                    SDL_Color color = {255, 255, 255, 0}) {
     if (!shown) return testing::AssertionFailure() << "no text surface for \"" << text << "\"";
-    SDL_Surface* expected = TTF_RenderText_Blended(ScreenSurface.FontFace(font), text.c_str(), color);
+    SDL_Surface* expected =
+        TTF_RenderText_Blended(ScreenSurface.FontFace(font), text.c_str(), color);
     bool same = expected && expected->w == shown->w && expected->h == shown->h &&
                 expected->format->BytesPerPixel == shown->format->BytesPerPixel;
     for (int row = 0; same && row < shown->h; ++row) {
