@@ -393,10 +393,21 @@ SDL_Surface* DrawingLayer::RenderText(TextFont* font, const char* text, int r, i
 }
 
 namespace {
+// Faces still open when TTF_Quit ran: the library has released their
+// tables, and what it holds of them goes with the ending process.
+std::vector<TTF_Font*>& FacesLeftAtExit() {
+    static auto* faces = new std::vector<TTF_Font*>;
+    return *faces;
+}
+
 void CloseFace(TextFont& font) {
-    // Once TTF_Quit has run, the library has already released every face, so
-    // closing one then would touch freed memory; the process is ending.
-    if (font.face && TTF_WasInit()) TTF_CloseFont(font.face);
+    if (!font.face) return;
+    // Once TTF_Quit has run, closing a face would touch freed memory.
+    if (TTF_WasInit()) {
+        TTF_CloseFont(font.face);
+    } else {
+        FacesLeftAtExit().push_back(font.face);
+    }
     font.face = nullptr;
 }
 }  // namespace
