@@ -130,6 +130,9 @@ int WaitForEvent(SDL_Event* event, int timeoutMs) {
 // What was pushed must reach the display while the program sleeps: each
 // sleep ends by the time a pump shows it.
 int WaitForEventOn(const int* fds, int count, SDL_Event* event, int timeoutMs) {
+    // Text is drawn in bursts (a minute's clock, a row's value): the faces
+    // go between them.
+    ScreenSurface.CloseFontFaces();
     if (count < 1) return FallbackWait(event, timeoutMs);
     // The quit signals stay blocked from the check of the queue to the
     // sleep, which alone lets them through: one that comes in between waits

@@ -6,6 +6,7 @@
 
 #include "data_loaders.h"
 #include "error_report.h"
+#include "memory_return.h"
 #include "missing_files.h"
 #include "monotonic_clock.h"
 #include "wallpaper_loader.h"
@@ -362,62 +363,108 @@ SDL_Surface* DrawingLayer::LoadWallpaperFile(const char* path) {
     return wallpaper;
 }
 
-// A font already open in that size is shared: the clock, the info panel and
-// the settings list usually ask for the same one.
-TTF_Font* DrawingLayer::LoadFont(const char* path, int size) {
+// A font already loaded in that size is shared: the clock, the info panel
+// and the settings list usually ask for the same one. The face is opened
+// here, so that a font file that cannot be opened is found at once.
+TextFont* DrawingLayer::LoadFont(const char* path, int size) {
     ErrorReport(0, "Loading font: ", path);
     // A size below one point gives a font without height; refuse it.
     if (!path || size < 1) {
         ErrorReport(1, "Could not load font:", path);
         return nullptr;
     }
-    for (OpenFont& open : openFonts) {
-        if (open.size == size && open.path == path) {
-            ++open.users;
-            return open.font;
+    for (const std::unique_ptr<TextFont>& loaded : fonts) {
+        if (loaded->size == size && loaded->path == path) {
+            ++loaded->users;
+            return loaded.get();
         }
     }
-    TTF_Font* font = OpenFontData(path, size);
-    if (!font) {
+    auto font = std::make_unique<TextFont>();
+    font->path = path;
+    font->size = size;
+    font->users = 1;
+    if (!FontFace(font.get())) {
         ErrorReport(1, "Could not load font:", path);
         SayFontMissing(path);
         return nullptr;
     }
-    openFonts.push_back({path, size, font, 1});
-    return font;
+    font->ascent = TTF_FontAscent(font->face);
+    fonts.push_back(std::move(font));
+    return fonts.back().get();
 }
 
-int DrawingLayer::FontAscent(TTF_Font* font) {
-    return font ? TTF_FontAscent(font) : 0;
+int DrawingLayer::FontAscent(const TextFont* font) {
+    return font ? font->ascent : 0;
 }
 
-SDL_Surface* DrawingLayer::RenderText(TTF_Font* font, const char* text, int r, int g, int b) {
+TTF_Font* DrawingLayer::FontFace(TextFont* font) {
+    if (!font) return nullptr;
+    if (!font->face) font->face = OpenFontData(font->path.c_str(), font->size);
+    facesOpen = facesOpen || font->face;
+    return font->face;
+}
+
+int DrawingLayer::TextWidth(TextFont* font, const char* text) {
+    TTF_Font* face = FontFace(font);
+    int width = 0;
+    int height = 0;
+    return face && text && TTF_SizeText(face, text, &width, &height) == 0 ? width : 0;
+}
+
+SDL_Surface* DrawingLayer::RenderText(TextFont* font, const char* text, int r, int g, int b) {
     ErrorReport(0, "Creating text surface: ", text);
+    TTF_Font* face = text ? FontFace(font) : nullptr;
     int width = 0;
     int height = 0;
     SDL_Surface* rendered = nullptr;
-    if (font && text && TTF_SizeText(font, text, &width, &height) == 0 &&
-        width <= kMaxSurfaceWidth) {
+    if (face && TTF_SizeText(face, text, &width, &height) == 0 && width <= kMaxSurfaceWidth) {
         SDL_Color color;
         color.r = static_cast<Uint8>(r);
         color.g = static_cast<Uint8>(g);
         color.b = static_cast<Uint8>(b);
         color.unused = 0;
-        rendered = TTF_RenderText_Blended(font, text, color);
+        rendered = TTF_RenderText_Blended(face, text, color);
     }
     if (!rendered) ErrorReport(1, "Can't create text surface: ", text);
     return rendered;
 }
 
-// The font is closed when its last user closes it.
-void DrawingLayer::CloseFont(TTF_Font* font) {
-    const auto open = std::find_if(openFonts.begin(), openFonts.end(),
-                                   [font](const OpenFont& o) { return o.font == font; });
-    if (!font || open == openFonts.end() || --open->users > 0) return;
-    openFonts.erase(open);
-    // Once TTF_Quit has run, the library has already released every face, so
-    // closing one then would touch freed memory; the process is ending.
-    if (TTF_WasInit()) TTF_CloseFont(font);
+namespace {
+// Faces still open when TTF_Quit ran: the library has released their
+// tables, and what it holds of them goes with the ending process.
+std::vector<TTF_Font*>& FacesLeftAtExit() {
+    static auto* faces = new std::vector<TTF_Font*>;
+    return *faces;
+}
+
+void CloseFace(TextFont& font) {
+    if (!font.face) return;
+    // Once TTF_Quit has run, closing a face would touch freed memory.
+    if (TTF_WasInit()) {
+        TTF_CloseFont(font.face);
+    } else {
+        FacesLeftAtExit().push_back(font.face);
+    }
+    font.face = nullptr;
+}
+}  // namespace
+
+// The font goes when its last user closes it.
+void DrawingLayer::CloseFont(TextFont* font) {
+    const auto loaded =
+        std::find_if(fonts.begin(), fonts.end(),
+                     [font](const std::unique_ptr<TextFont>& f) { return f.get() == font; });
+    if (!font || loaded == fonts.end() || --font->users > 0) return;
+    CloseFace(*font);
+    fonts.erase(loaded);
+}
+
+void DrawingLayer::CloseFontFaces() {
+    if (!facesOpen) return;
+    facesOpen = false;
+    for (const std::unique_ptr<TextFont>& font : fonts)
+        CloseFace(*font);
+    GiveBackFreeMemory();
 }
 
 // An image without an alpha channel, colour key or surface alpha (a photo

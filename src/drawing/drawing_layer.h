@@ -13,6 +13,19 @@
 
 #include "theme_geometry.h"
 
+// A font of the drawing layer: a TrueType file in one size. Its face (the
+// FreeType tables SDL_ttf copies from the file, about 100 KiB a size, and
+// what rendering builds on it) is open only from the first text measured or
+// rendered until the program next sleeps (CloseFontFaces): a still screen
+// holds none. The face is opened from the file again for the next text.
+struct TextFont {
+    std::string path;
+    int size = 0;
+    int ascent = 0;
+    int users = 0;
+    TTF_Font* face = nullptr;
+};
+
 enum SlideDirection {
     SlideFromRight = 1,
     SlideFromLeft = 2,
@@ -94,11 +107,21 @@ public:
     SDL_Surface* LoadImageFile(const char* path);
     // The wallpaper, decoded by the wallpaper helper, converted the same way.
     SDL_Surface* LoadWallpaperFile(const char* path);
-    TTF_Font* LoadFont(const char* path, int size);
+    // The font in that size; null when its file cannot be opened as a font.
+    TextFont* LoadFont(const char* path, int size);
     // The rows from a line's top to its baseline; 0 without a font.
-    int FontAscent(TTF_Font* font);
-    SDL_Surface* RenderText(TTF_Font* font, const char* text, int r, int g, int b);
-    void CloseFont(TTF_Font* font);
+    static int FontAscent(const TextFont* font);
+    // The font's open face, opened again from its file when it was closed;
+    // null without a font or when the file no longer opens. Valid until
+    // CloseFontFaces.
+    TTF_Font* FontFace(TextFont* font);
+    // The width of text in the font; 0 when it cannot be measured.
+    int TextWidth(TextFont* font, const char* text);
+    SDL_Surface* RenderText(TextFont* font, const char* text, int r, int g, int b);
+    void CloseFont(TextFont* font);
+    // Closes every open face (the fonts stay) and gives their memory back;
+    // called before the program sleeps.
+    void CloseFontFaces();
     // Slides incoming over what target shows; `shown`, when given, is a copy
     // of what target shows that the caller holds (otherwise one is made).
     void SlideScreen(int direction, SDL_Surface* incoming, SDL_Surface* target,
@@ -109,13 +132,8 @@ public:
     static int Height(const SDL_Surface* surface) { return surface ? surface->h : 0; }
 
 private:
-    struct OpenFont {
-        std::string path;
-        int size;
-        TTF_Font* font;
-        int users;
-    };
-    std::vector<OpenFont> openFonts;
+    std::vector<std::unique_ptr<TextFont>> fonts;
+    bool facesOpen = false;
     ScreenAreas unshown;  // drawn on the screen, not shown yet
     ScreenAreas held;     // pushed while pushes are held
     bool holding = false;

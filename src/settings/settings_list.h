@@ -2,8 +2,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
+#include "drawing_layer.h"
 #include "setting_item.h"
 
 class SettingsList {
@@ -16,7 +16,7 @@ public:
     SDL_Surface* backdrop = nullptr;  // not owned
     SDL_Surface* divider = nullptr;
     SettingItem items[20];
-    TTF_Font* font = nullptr;
+    TextFont* font = nullptr;
     bool tracking = false;
     bool dragging = false;
     bool flowing = false;

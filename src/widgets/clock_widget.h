@@ -22,8 +22,8 @@ public:
     int minute = -1;
     SDL_Surface* timeText = nullptr;
     SDL_Surface* dateText = nullptr;
-    TTF_Font* smallFont = nullptr;
-    TTF_Font* bigFont = nullptr;
+    TextFont* smallFont = nullptr;
+    TextFont* bigFont = nullptr;
     bool dragging = false;
 
     void Create(int x, int y, SDL_Surface* wallpaper);

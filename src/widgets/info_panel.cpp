@@ -41,17 +41,12 @@ void InfoPanel::Create(SDL_Surface* wallpaperSurface) {
 }
 
 namespace {
-int TextWidth(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    return TTF_SizeText(font, text.c_str(), &w, &h) == 0 ? w : 0;
-}
-
 // The line as it fits maxWidth: a line wider than that (a long USB mode
 // name) is cut at the right and ends in "...".
-std::string FitToWidth(TTF_Font* font, const char* text, int maxWidth) {
+std::string FitToWidth(TextFont* font, const char* text, int maxWidth) {
     std::string line = text;
-    if (!font || TextWidth(font, line) <= maxWidth) return line;
-    while (!line.empty() && TextWidth(font, line + "...") > maxWidth)
+    if (!font || ScreenSurface.TextWidth(font, line.c_str()) <= maxWidth) return line;
+    while (!line.empty() && ScreenSurface.TextWidth(font, (line + "...").c_str()) > maxWidth)
         line.pop_back();
     return line + "...";
 }

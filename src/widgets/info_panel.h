@@ -21,7 +21,7 @@ public:
     char statusText[40] = {};
     int statusX = 0;
     int statusY = 0;
-    TTF_Font* font = nullptr;
+    TextFont* font = nullptr;
     int buttonX = 0;
     int buttonY = 0;
     bool dragging = false;

@@ -17,13 +17,13 @@ int ReadStripRows(const IntKey& key, int panelHeight) {
     return ReadWithin(key, 1, panelHeight);
 }
 
-TTF_Font* LoadConfiguredFont(const IntKey& sizeKey) {
+TextFont* LoadConfiguredFont(const IntKey& sizeKey) {
     char path[256];
     Read(keys::FontPath, path, sizeof path);
     return ScreenSurface.LoadFont(path, std::min(ReadAtLeast(sizeKey, 1), kMaxFontPoints));
 }
 
-SDL_Surface* RenderLine(TTF_Font* font, const char* text) {
+SDL_Surface* RenderLine(TextFont* font, const char* text) {
     const TextColor color = ReadTextColor();
     return ScreenSurface.RenderText(font, text, color.r, color.g, color.b);
 }

@@ -33,10 +33,10 @@ int ReadStripRows(const IntKey& key, int panelHeight);
 // size of the program (the widgets and the settings page alike), a size
 // below 1 is the key's default and none is above kMaxFontPoints. Null when
 // the font cannot be opened.
-TTF_Font* LoadConfiguredFont(const IntKey& sizeKey);
+TextFont* LoadConfiguredFont(const IntKey& sizeKey);
 // Renders `text` in the configured text colour; null (a line that draws
 // nothing) when the font is missing or the text cannot be rendered.
-SDL_Surface* RenderLine(TTF_Font* font, const char* text);
+SDL_Surface* RenderLine(TextFont* font, const char* text);
 
 // Draws the rectangle (sx, sy, w, h) of `source` at (x, y) of `target`, cut
 // to both surfaces; nothing when either is null or nothing is left.

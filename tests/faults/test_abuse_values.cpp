@@ -37,7 +37,7 @@ TEST_P(HugeFontSize, SettingsListFontIsNoLargerThanTheWidgetsLimit) {
         list.init(backdrop, settings_test::kListX, settings_test::kListY, settings_test::kListWidth,
                   theme::kSettingsListBottom - settings_test::kListY);
         ASSERT_NE(list.font, nullptr);
-        EXPECT_EQ(TTF_FontHeight(list.font), TTF_FontHeight(largest));
+        EXPECT_EQ(TTF_FontHeight(ScreenSurface.FontFace(list.font)), TTF_FontHeight(largest));
     }
     SDL_FreeSurface(backdrop);
     TTF_CloseFont(largest);

@@ -682,10 +682,10 @@ TEST_F(CoreDrawingTest, TinyAndLargeWallpapersDrawWithoutHarm) {
 }
 
 TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
-    TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    TextFont* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
     ASSERT_NE(font, nullptr);
     EXPECT_GT(ScreenSurface.FontAscent(font), 0);
-    EXPECT_LT(ScreenSurface.FontAscent(font), TTF_FontHeight(font));
+    EXPECT_LT(ScreenSurface.FontAscent(font), TTF_FontHeight(ScreenSurface.FontFace(font)));
     SDL_Surface* text = Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255));
     ASSERT_NE(text, nullptr);
     EXPECT_GT(text->w, 0);
@@ -703,13 +703,14 @@ TEST_F(CoreDrawingTest, FontsAndTextFailSafely) {
 }
 
 TEST_F(CoreDrawingTest, AFontOpenInThatSizeIsSharedUntilItsLastUserClosesIt) {
-    TTF_Font* first = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
-    TTF_Font* second = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
-    TTF_Font* larger = ScreenSurface.LoadFont(platform::kDefaultFontPath, 20);
+    TextFont* first = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    TextFont* second = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    TextFont* larger = ScreenSurface.LoadFont(platform::kDefaultFontPath, 20);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_NE(larger, first);
-    EXPECT_GT(TTF_FontHeight(larger), TTF_FontHeight(first));
+    EXPECT_GT(TTF_FontHeight(ScreenSurface.FontFace(larger)),
+              TTF_FontHeight(ScreenSurface.FontFace(first)));
     ScreenSurface.CloseFont(first);
     // Still open for its other user (under the sanitizer a closed face
     // would be a use after free here).
@@ -717,10 +718,47 @@ TEST_F(CoreDrawingTest, AFontOpenInThatSizeIsSharedUntilItsLastUserClosesIt) {
     EXPECT_GT(ScreenSurface.FontAscent(second), 0);
     ScreenSurface.CloseFont(second);
     ScreenSurface.CloseFont(larger);
-    TTF_Font* again = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+    TextFont* again = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
     ASSERT_NE(again, nullptr);
     EXPECT_GT(ScreenSurface.FontAscent(again), 0);
     ScreenSurface.CloseFont(again);
+}
+
+// Whether two text surfaces hold the same pixels.
+bool SameText(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    return std::equal(static_cast<Uint8*>(a->pixels),
+                      static_cast<Uint8*>(a->pixels) + static_cast<size_t>(a->pitch) * a->h,
+                      static_cast<Uint8*>(b->pixels));
+}
+
+// A still screen holds no face: it closes before the program sleeps and is
+// opened from the font's file again for the next text, which comes out the
+// same. A file gone meanwhile gives no text, and the font keeps its ascent.
+TEST_F(CoreDrawingTest, FontFacesCloseBetweenTextsAndOpenAgainFromTheFile) {
+    test_files::TempDir dir;
+    const std::string path = dir.file("font.ttf");
+    const auto data = test_files::ReadFile(platform::kDefaultFontPath);
+    ASSERT_TRUE(data.has_value());
+    test_files::WriteFile(path, *data);
+    TextFont* font = ScreenSurface.LoadFont(path.c_str(), 16);
+    ASSERT_NE(font, nullptr);
+    const int ascent = ScreenSurface.FontAscent(font);
+    SDL_Surface* first = Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255));
+    const int width = ScreenSurface.TextWidth(font, "Phone Locked");
+    ScreenSurface.CloseFontFaces();
+    EXPECT_TRUE(
+        SameText(first, Own(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255))));
+    ScreenSurface.CloseFontFaces();
+    EXPECT_EQ(ScreenSurface.TextWidth(font, "Phone Locked"), width);
+    EXPECT_EQ(width, first->w);
+    ScreenSurface.CloseFontFaces();
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(ScreenSurface.RenderText(font, "Phone Locked", 255, 255, 255), nullptr);
+    EXPECT_EQ(ScreenSurface.TextWidth(font, "Phone Locked"), 0);
+    EXPECT_EQ(ScreenSurface.FontFace(font), nullptr);
+    EXPECT_EQ(ScreenSurface.FontAscent(font), ascent);
+    ScreenSurface.CloseFont(font);
 }
 
 TEST(CoreDrawingDeathTest, FontClosedAfterTheLibraryWasShutIsLeftAlone) {
@@ -731,7 +769,7 @@ TEST(CoreDrawingDeathTest, FontClosedAfterTheLibraryWasShutIsLeftAlone) {
             if (TTF_WasInit() == 0 && TTF_Init() != 0) _exit(2);
             while (TTF_WasInit() > 1)
                 TTF_Quit();
-            TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
+            TextFont* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 16);
             if (!font) _exit(3);
             TTF_Quit();
             ScreenSurface.CloseFont(font);
@@ -741,7 +779,7 @@ TEST(CoreDrawingDeathTest, FontClosedAfterTheLibraryWasShutIsLeftAlone) {
 }
 
 TEST_F(CoreDrawingTest, TextTooWideForASurfaceIsRefused) {
-    TTF_Font* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 400);
+    TextFont* font = ScreenSurface.LoadFont(platform::kDefaultFontPath, 400);
     ASSERT_NE(font, nullptr);
     std::string line(80, 'W');
     EXPECT_EQ(ScreenSurface.RenderText(font, line.c_str(), 255, 255, 255), nullptr);

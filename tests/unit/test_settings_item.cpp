@@ -127,7 +127,7 @@ protected:
     }
     int textWidth(const std::string& text) {
         int w = 0, h = 0;
-        TTF_SizeText(list.font, text.c_str(), &w, &h);
+        TTF_SizeText(ScreenSurface.FontFace(list.font), text.c_str(), &w, &h);
         return w;
     }
     // What a label of the given width limit shows: the whole label (cut to

@@ -28,10 +28,11 @@ time_t At(int year, int month, int day, int hour, int minute, int second = 0) {
 }
 
 // Whether `shown` holds exactly `text` rendered with `font` in `color`.
-testing::AssertionResult ShowsText(SDL_Surface* shown, TTF_Font* font, const std::string& text,
+testing::AssertionResult ShowsText(SDL_Surface* shown, TextFont* font, const std::string& text,
                                    SDL_Color color = {255, 255, 255, 0}) {
     if (!shown) return testing::AssertionFailure() << "no text surface for \"" << text << "\"";
-    SDL_Surface* expected = TTF_RenderText_Blended(font, text.c_str(), color);
+    SDL_Surface* expected =
+        TTF_RenderText_Blended(ScreenSurface.FontFace(font), text.c_str(), color);
     bool same = expected && expected->w == shown->w && expected->h == shown->h &&
                 expected->format->BytesPerPixel == shown->format->BytesPerPixel;
     for (int row = 0; same && row < shown->h; ++row) {
@@ -72,14 +73,15 @@ TEST_F(TextTest, AFontSizeBelowOneIsTheKeysDefaultForEveryText) {
     // the status line and the settings list all open their fonts this way.
     for (const IntKey* key : {&keys::FontSmall, &keys::FontNormal, &keys::FontBig}) {
         Write(*key, key->def);
-        TTF_Font* atDefault = LoadConfiguredFont(*key);
+        TextFont* atDefault = LoadConfiguredFont(*key);
         ASSERT_NE(atDefault, nullptr) << key->key;
         for (int size : {0, -1, -47, INT_MIN}) {
             SCOPED_TRACE(::testing::Message() << key->key << " " << size);
             Write(*key, size);
-            TTF_Font* font = LoadConfiguredFont(*key);
+            TextFont* font = LoadConfiguredFont(*key);
             ASSERT_NE(font, nullptr);
-            EXPECT_EQ(TTF_FontHeight(atDefault), TTF_FontHeight(font));
+            EXPECT_EQ(TTF_FontHeight(ScreenSurface.FontFace(atDefault)),
+                      TTF_FontHeight(ScreenSurface.FontFace(font)));
             ScreenSurface.CloseFont(font);
         }
         ScreenSurface.CloseFont(atDefault);
@@ -273,7 +275,7 @@ TEST_F(StatusTest, AStatusLineWiderThanThePanelIsCutWithAnEllipsis) {
     infoPanel.Create(wallpaper);
     ASSERT_EQ(std::string(infoPanel.statusText), "USB Connection: Product Support");
     int fullWidth = 0, h = 0;
-    TTF_SizeText(infoPanel.font, infoPanel.statusText, &fullWidth, &h);
+    TTF_SizeText(ScreenSurface.FontFace(infoPanel.font), infoPanel.statusText, &fullWidth, &h);
     ASSERT_GT(fullWidth, infoPanel.Width()) << "the line must be too wide for this test";
     ASSERT_NE(infoPanel.statusSurface, nullptr);
     EXPECT_LE(infoPanel.statusSurface->w, infoPanel.Width());
