@@ -62,22 +62,14 @@ void EncodeNow(SDL_Surface* image) {
     SDL_LowerBlit(image, &none, state.screen, &at);
 }
 
-// A font's glyphs, read from its alpha image, are drawn from the cheapest
-// form of it that gives the same pixels, as the other images are.
-void CompactFontImage(BitmapFont* font) {
-    if (!font) return;
-    SDL_Surface* compact = ConvertForDisplay(font->image);
-    if (!compact) return;
-    SDL_FreeSurface(font->image);
-    font->image = compact;
-    EncodeNow(compact);
-}
-
 // Loads one slot; true when the image is there.
 bool LoadSlot(const ThemeSlot& slot, ThemeImages& images) {
     if (slot.font) {
+        // A font keeps its alpha image as loaded: its glyphs are small pieces
+        // of one image, and SDL walks a run-length encoded image's runs from
+        // its top for every piece it draws (half again a keyboard frame's
+        // work).
         images.*slot.font = MakeBitmapFont(LoadImage(slot.name));
-        CompactFontImage(images.*slot.font);
         return images.*slot.font != nullptr;
     }
     // Drawn every frame: in the cheapest form that gives the same pixels.
