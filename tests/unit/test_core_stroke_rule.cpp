@@ -101,6 +101,17 @@ std::vector<Motion> Zigzag(int stepPx, int rise, int count) {
     return motions;
 }
 
+// A stroke pressed msSinceRelease after the release before, then moved by
+// each motion.
+TouchStroke StrokeOf(int msSinceRelease, const std::vector<Motion>& motions) {
+    TouchStroke stroke;
+    stroke.released(1000);
+    stroke.pressed(1000 + static_cast<Uint32>(msSinceRelease));
+    for (const Motion& m : motions)
+        stroke.moved(m.dx, m.dy);
+    return stroke;
+}
+
 TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
     std::vector<Motion> correction = Straight(6, 20, 0);
     correction.push_back({10, -24, 0});
@@ -139,11 +150,7 @@ TEST(StrokeRuleTest, AnUnlockIsOneStraightStrokeAlongTheRowFromTheArrowsRest) {
         {"zigzag 7 px up and down every 20 px", 1000, true, Zigzag(20, 7, 9), UnlockFault::None},
     };
     for (const StrokeCase& c : cases) {
-        TouchStroke stroke;
-        stroke.released(1000);
-        stroke.pressed(1000 + static_cast<Uint32>(c.msSinceRelease));
-        for (const Motion& m : c.motions)
-            stroke.moved(m.dx, m.dy);
+        const TouchStroke stroke = StrokeOf(c.msSinceRelease, c.motions);
         EXPECT_EQ(c.fault, stroke.unlockFault(c.arrowAtRest)) << c.what;
         EXPECT_EQ(c.fault == UnlockFault::None, stroke.isFingerUnlock(c.arrowAtRest)) << c.what;
     }
@@ -221,11 +228,7 @@ TEST(StrokeRuleTest, APanelSettlesOpenOnlyAfterAFingersPullAlongItsColumn) {
         {"the top panel pushed up", 1000, Straight(3, 0, -20), 1, -1},
     };
     for (const PullCase& c : cases) {
-        TouchStroke stroke;
-        stroke.released(1000);
-        stroke.pressed(1000 + static_cast<Uint32>(c.msSinceRelease));
-        for (const Motion& m : c.motions)
-            stroke.moved(m.dx, m.dy);
+        const TouchStroke stroke = StrokeOf(c.msSinceRelease, c.motions);
         const int lastDy = c.motions.empty() ? 0 : c.motions.back().dy;
         const int settles = stroke.panelSettling(lastDy, c.openDy);
         EXPECT_EQ(c.settles, settles == 0 ? 0 : (settles > 0 ? 1 : -1)) << c.what;
